@@ -1,0 +1,228 @@
+// Application builder, event loop and single-instance guard over GtkApplication.
+#include <libsoup/soup.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "config/asset_table.hpp"
+#include "config/assets.hpp"
+#include "platform/gtk/internal.hpp"
+
+namespace platform {
+
+AppState::AppState() = default;
+AppState::~AppState() = default;
+
+namespace gtk {
+namespace {
+
+const std::thread::id ui_thread = std::this_thread::get_id();
+
+// ---- Asset scheme ---------------------------------------------------------------------------
+
+void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* app = static_cast<const AppState*>(data);
+  config::AssetResponse response =
+      config::resolve_asset(webkit_uri_scheme_request_get_uri(request), app->settings.asset_origin,
+                            config::asset_table::get);
+
+  auto* body = new std::vector<unsigned char>(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::vector<unsigned char>*>(p); }, body);
+  auto stream = Ref<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  const gint64 length = static_cast<gint64>(g_bytes_get_size(bytes));
+  g_bytes_unref(bytes);
+
+  auto reply = Ref<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(reply.get(), response.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, reply.get());
+}
+
+// One engine context for every web view: persistent data in the per-user folders of the
+// application identifier, and the asset scheme.
+Ref<WebKitWebContext> make_context(AppState& app) {
+  const std::string& id = app.settings.identity.identifier;
+  GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
+  GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
+  auto manager = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+  GCharPtr cookies(g_build_filename(data_dir.get(), "cookies.sqlite", nullptr));
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
+                                               cookies.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+  auto context = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  webkit_web_context_register_uri_scheme(context.get(), app.settings.asset_scheme.c_str(), on_asset_request, &app,
+                                         nullptr);
+  downloads_attach(app, context.get());
+  return context;
+}
+
+// ---- Application signals --------------------------------------------------------------------
+
+App handle(AppState* app) {
+  // The AppState lives in a shared_ptr owned by the App handles; the GtkApplication's user data
+  // holds one handle for the life of the process.
+  return *static_cast<App*>(g_object_get_data(G_OBJECT(app->application.get()), "orvel-app"));
+}
+
+int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
+  auto* app = static_cast<AppState*>(data);
+  App self = handle(app);
+  if (g_application_command_line_get_is_remote(command_line)) {
+    // A later launch of the program, handed over by its own process.
+    gchar** argv = g_application_command_line_get_arguments(command_line, nullptr);
+    std::vector<std::string> args;
+    for (gchar** a = argv; a && *a; ++a) args.emplace_back(*a);
+    g_strfreev(argv);
+    const gchar* cwd = g_application_command_line_get_cwd(command_line);
+    if (app->single_instance) app->single_instance(self, std::move(args), cwd ? cwd : "");
+    return 0;
+  }
+  if (!app->setup_done) {
+    app->setup_done = true;
+    if (app->setup) {
+      Result<void> result = app->setup(self);
+      if (!result) {
+        std::fprintf(stderr, "orvel-lumatra: the setup step failed: %s\n", result.error().message.c_str());
+        std::abort();
+      }
+    }
+  }
+  return 0;
+}
+
+void on_shutdown(GApplication*, gpointer data) {
+  auto* app = static_cast<AppState*>(data);
+  if (app->window_state) window_state_save(*app);
+}
+
+void on_quit(GSimpleAction*, GVariant*, gpointer data) { g_application_quit(G_APPLICATION(data)); }
+
+}  // namespace
+
+void on_main_thread(std::function<void()> f) {
+  if (std::this_thread::get_id() == ui_thread) {
+    f();
+    return;
+  }
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::function<void()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(f)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+}  // namespace gtk
+
+// ---- Builder ------------------------------------------------------------------------------------
+
+AppBuilder::AppBuilder() : pending_(std::make_unique<AppState>()) {}
+AppBuilder::~AppBuilder() = default;
+AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
+
+AppBuilder& AppBuilder::single_instance(SingleInstanceHook hook) {
+  pending_->single_instance = std::move(hook);
+  return *this;
+}
+AppBuilder& AppBuilder::window_state(WindowStateOptions options) {
+  pending_->window_state_options = std::move(options);
+  return *this;
+}
+AppBuilder& AppBuilder::opener() {
+  pending_->opener = true;
+  return *this;
+}
+AppBuilder& AppBuilder::dialogs() {
+  pending_->dialogs = true;
+  return *this;
+}
+AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
+  pending_->commands = std::move(handler);
+  return *this;
+}
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  pending_->setup = std::move(hook);
+  return *this;
+}
+
+Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) {
+  std::shared_ptr<AppState> app(pending_.release());
+  app->settings = std::move(settings);
+  app->argc = argc;
+  app->argv = argv;
+
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = gdk_get_display_arg_name();
+    return std::unexpected(Error{std::string("cannot open display: ") + (display ? display : "")});
+  }
+  g_set_application_name(app->settings.identity.product_name.c_str());
+
+  const config::Icon& icon = app->settings.default_icon;
+  auto pixbuf = gtk::Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                                    icon.height, icon.width * 4, nullptr, nullptr));
+  gtk_window_set_default_icon(pixbuf.get());
+
+  app->application = gtk::Ref<GtkApplication>::adopt(
+      gtk_application_new(app->settings.identity.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
+  GApplication* gapp = G_APPLICATION(app->application.get());
+  g_object_set_data_full(G_OBJECT(gapp), "orvel-app", new App(app), [](gpointer p) { delete static_cast<App*>(p); });
+  g_signal_connect(gapp, "command-line", G_CALLBACK(gtk::on_command_line), app.get());
+  g_signal_connect(gapp, "shutdown", G_CALLBACK(gtk::on_shutdown), app.get());
+
+  // The single-instance guard: the first copy owns the application identifier on the session
+  // bus; a later copy forwards its command line to it and ends here.
+  gtk::ErrorOut error;
+  if (!g_application_register(gapp, nullptr, error.ptr()))
+    return std::unexpected(Error{error.message()});
+  if (g_application_get_is_remote(gapp)) {
+    const int status = g_application_run(gapp, argc, argv);
+    std::exit(status);
+  }
+
+  static const GActionEntry app_actions[] = {{"quit", gtk::on_quit, nullptr, nullptr, nullptr, {}}};
+  g_action_map_add_action_entries(G_ACTION_MAP(gapp), app_actions, G_N_ELEMENTS(app_actions), gapp);
+  const auto accel = [&](const char* action, std::initializer_list<const char*> keys) {
+    std::vector<const char*> list(keys);
+    list.push_back(nullptr);
+    gtk_application_set_accels_for_action(app->application.get(), action, list.data());
+  };
+  accel("app.quit", {"<Control>q"});
+  accel("win.close", {"<Control>w"});
+  accel("win.toggle-fullscreen", {"F11"});
+  accel("win.zoom-in", {"<Control>plus", "<Control>equal", "<Control>KP_Add"});
+  accel("win.zoom-out", {"<Control>minus", "<Control>KP_Subtract"});
+  accel("win.zoom-reset", {"<Control>0", "<Control>KP_0"});
+
+  app->context = gtk::make_context(*app);
+  if (app->window_state_options) gtk::window_state_load(*app);
+  return App(app);
+}
+
+// ---- App ----------------------------------------------------------------------------------------
+
+const config::Settings& App::settings() const { return state_->settings; }
+
+int App::run() {
+  return g_application_run(G_APPLICATION(state_->application.get()), state_->argc, state_->argv);
+}
+
+void App::quit() { g_application_quit(G_APPLICATION(state_->application.get())); }
+
+std::optional<Window> App::get_window(std::string_view label) {
+  const auto it = state_->windows.find(label);
+  if (it == state_->windows.end()) return std::nullopt;
+  return Window(it->second);
+}
+
+namespace gtk {
+App app_of(const WindowState& w) { return App(w.app.lock()); }
+}  // namespace gtk
+
+}  // namespace platform

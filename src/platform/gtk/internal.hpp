@@ -1,0 +1,69 @@
+#pragma once
+// Shared state of the GTK backend. Only platform/gtk/ includes this header.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/gtk/gobject.hpp"
+#include "platform/shell.hpp"
+
+namespace platform {
+
+struct WindowState {
+  std::string label;
+  WindowOptions options;
+  GtkWindow* window = nullptr;     // owned by GTK (the application holds it until it is destroyed)
+  WebKitWebView* view = nullptr;   // owned by the window
+  std::weak_ptr<AppState> app;
+  std::weak_ptr<WindowState> self;
+};
+
+struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp
+
+struct AppState {
+  config::Settings settings;
+  SingleInstanceHook single_instance;
+  CommandHandler commands;
+  SetupHook setup;
+  bool opener = false;
+  bool dialogs = false;
+  std::optional<WindowStateOptions> window_state_options;
+
+  gtk::Ref<GtkApplication> application;
+  gtk::Ref<WebKitWebContext> context;
+  std::shared_ptr<WindowStateStore> window_state;
+  std::map<std::string, std::shared_ptr<WindowState>, std::less<>> windows;
+  bool setup_done = false;
+  int argc = 0;
+  char** argv = nullptr;
+
+  AppState();
+  ~AppState();
+};
+
+namespace gtk {
+
+// The App handle of a window's application (the application outlives its windows).
+App app_of(const WindowState& w);
+
+// Window-state persistence (platform/gtk/window_state.cpp).
+void window_state_load(AppState& app);
+void window_state_attach(AppState& app, WindowState& window);  // before the window is shown
+void window_state_save(AppState& app);                         // once, at exit
+
+// Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
+// handler on a new web view's content manager.
+void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager* ucm);
+
+// Downloads (platform/gtk/downloads.cpp): the context's download-started signal.
+void downloads_attach(AppState& app, WebKitWebContext* context);
+
+// Runs `f` on the UI thread (at once when already there).
+void on_main_thread(std::function<void()> f);
+
+}  // namespace gtk
+}  // namespace platform

@@ -1,0 +1,78 @@
+// The opener, message dialogs and the path service.
+#include <cstdlib>
+
+#include "platform/gtk/internal.hpp"
+
+namespace platform {
+namespace {
+
+void launch_uri(const std::string& uri) {
+  // Asynchronous: the handler's start-up (D-Bus activation, say) never holds up the UI thread.
+  g_app_info_launch_default_for_uri_async(
+      uri.c_str(), nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer) {
+        gtk::ErrorOut error;
+        g_app_info_launch_default_for_uri_finish(result, error.ptr());  // a failed hand-over is ignored
+      },
+      nullptr);
+}
+
+void require(bool registered, const char* what) {
+  if (registered) return;
+  std::fprintf(stderr, "orvel-lumatra: the %s is used but was never registered\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+void App::open_url(const std::string& url) {
+  require(state_->opener, "opener");
+  gtk::on_main_thread([url] { launch_uri(url); });
+}
+
+void App::open_path(const std::string& path) {
+  require(state_->opener, "opener");
+  gtk::ErrorOut error;
+  gtk::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, error.ptr()));
+  if (!uri) return;
+  gtk::on_main_thread([u = std::string(uri.get())] { launch_uri(u); });
+}
+
+void App::show_message(MessageDialog spec, std::function<void(bool)> on_answer) {
+  require(state_->dialogs, "dialog plugin");
+  gtk::on_main_thread([spec = std::move(spec), on_answer = std::move(on_answer)]() mutable {
+    GtkMessageType type = GTK_MESSAGE_INFO;
+    if (spec.kind == MessageKind::warning) type = GTK_MESSAGE_WARNING;
+    if (spec.kind == MessageKind::error) type = GTK_MESSAGE_ERROR;
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GtkDialogFlags(0), type, GTK_BUTTONS_NONE, "%s", spec.title.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", spec.message.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), spec.title.c_str());
+    if (spec.cancel_label) gtk_dialog_add_button(GTK_DIALOG(dialog), spec.cancel_label->c_str(), GTK_RESPONSE_REJECT);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), spec.ok_label ? spec.ok_label->c_str() : "_OK", GTK_RESPONSE_ACCEPT);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    auto* callback = new std::function<void(bool)>(std::move(on_answer));
+    g_signal_connect_data(
+        dialog, "response",
+        G_CALLBACK(+[](GtkDialog* d, gint response, gpointer p) {
+          auto* f = static_cast<std::function<void(bool)>*>(p);
+          const bool confirmed = response == GTK_RESPONSE_ACCEPT;
+          if (*f) (*f)(confirmed);
+          gtk_widget_destroy(GTK_WIDGET(d));
+        }),
+        callback, [](gpointer p, GClosure*) { delete static_cast<std::function<void(bool)>*>(p); }, GConnectFlags(0));
+    gtk_widget_show(dialog);
+  });
+}
+
+std::optional<std::string> App::download_dir() const {
+  const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (!dir || !*dir) return std::nullopt;
+  return std::string(dir);
+}
+
+std::string App::config_dir() const {
+  gtk::GCharPtr dir(g_build_filename(g_get_user_config_dir(), state_->settings.identity.identifier.c_str(), nullptr));
+  return dir.get();
+}
+
+}  // namespace platform

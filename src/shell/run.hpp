@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/shell.hpp"
+
+namespace shell {
+
+// The whole start of the program: builds the application and runs its event loop. Ends the
+// process when the loop ends.
+void run(int argc, char** argv);
+
+// Called once when the event loop is ready: the main window and the update check.
+platform::Result<void> setup(platform::App& app);
+
+// Called in the running copy for each later launch of the program.
+void on_second_launch(platform::App& app, std::vector<std::string> args, std::string cwd);
+
+}  // namespace shell

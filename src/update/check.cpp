@@ -1,0 +1,7 @@
+#include "update/check.hpp"
+
+namespace update {
+
+void verificar_atualizacao(const platform::App&) {}
+
+}  // namespace update
