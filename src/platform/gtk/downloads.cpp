@@ -2,6 +2,7 @@
 // the hook picks where each file is saved and hears how the download ended. Everything else is
 // cancelled as soon as it starts.
 #include <glib/gstdio.h>
+#include <libsoup/soup.h>
 
 #include "platform/gtk/internal.hpp"
 
@@ -69,14 +70,42 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
 
 void on_failed(WebKitDownload*, GError*, gpointer data) { download_of(data)->failed = true; }
 
+// The engine takes a connection that closes early for the end of the body and reports success;
+// the announced length tells. Only an unencoded body can be measured against it.
+bool came_short(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return false;
+  const guint64 announced = webkit_uri_response_get_content_length(response);
+  if (announced == 0) return false;
+  if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+    const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
+    if (encoding && g_ascii_strcasecmp(encoding, "identity") != 0) return false;
+  }
+  return webkit_download_get_received_data_length(download) < announced;
+}
+
 void on_finished(WebKitDownload* download, gpointer data) {
   Download* d = download_of(data);
   if (d->reported) return;
   d->reported = true;
+  std::optional<std::string> saved = local_path(webkit_download_get_destination(download));
+  if (!d->failed && came_short(download)) {
+    // A cut-off file is no download: take it away, as the engine does with failures it sees.
+    d->failed = true;
+    if (saved) g_unlink(saved->c_str());
+  }
   auto state = d->app.lock();
   if (!state || !d->hook->finished) return;
   App app(state);
-  d->hook->finished(app, local_path(webkit_download_get_destination(download)), !d->failed);
+  d->hook->finished(app, saved, !d->failed);
+}
+
+// A response that the view cannot show becomes a download (attachments already do).
+gboolean on_decide_response(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+  webkit_policy_decision_download(decision);
+  return TRUE;
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
@@ -102,6 +131,11 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 
 void downloads_attach(AppState& app, WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &app);
+}
+
+void downloads_attach_view(WindowState& window) {
+  if (window.options.on_download)
+    g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_response), nullptr);
 }
 
 }  // namespace gtk
