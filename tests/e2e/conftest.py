@@ -1,4 +1,5 @@
 """Fixtures of the end-to-end tests (see README.md). Only meaningful inside run.sh's sandbox."""
+import itertools
 import os
 import re
 
@@ -39,10 +40,13 @@ def workdir(request):
     return d
 
 
+_runtime_ids = itertools.count(1)
+
+
 @pytest.fixture
 def home(workdir):
     """A fresh HOME (XDG dirs, Baixados, recording handlers) for this test."""
-    return Home(workdir)
+    return Home(workdir, os.path.join(os.environ["SANDBOX"], "run", str(next(_runtime_ids))))
 
 
 @pytest.fixture

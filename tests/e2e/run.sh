@@ -97,6 +97,9 @@ import pyatspi, pytest' 2>&1); then
   </policy>
 </busconfig>
 EOF
+    # The bus and the services it starts write their chatter to a log, not to the test output.
+    printf '#!/bin/sh\nexec dbus-daemon "$@" >>"%s/dbus.log" 2>&1\n' "$SANDBOX" >"$SANDBOX/dbus-daemon"
+    chmod +x "$SANDBOX/dbus-daemon"
     # The system's data dirs without its applications folder: the program must only ever reach
     # the recording handlers of each test, never a real browser or viewer of this machine.
     local d
@@ -166,8 +169,8 @@ stage_ns() {
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
     E2E_STAGE=x xvfb-run -a -e "$SANDBOX/xvfb.log" -s "-screen 0 1920x1080x24 -nolisten tcp" \
-        dbus-run-session --config-file="$SANDBOX/session.conf" -- "$SELF" "$@" \
-        2> >(grep --line-buffered -v 'Failed to set fd limit' >&2)
+        dbus-run-session --config-file="$SANDBOX/session.conf" --dbus-daemon="$SANDBOX/dbus-daemon" \
+        -- "$SELF" "$@"
     local rc=$?
     if [ $rc -ne 0 ] && [ -s "$SANDBOX/xvfb.log" ] && ! [ -e "$SANDBOX/x-ready" ]; then
         cat "$SANDBOX/xvfb.log" >&2

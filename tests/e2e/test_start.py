@@ -140,9 +140,9 @@ def test_online_event_during_a_probe_starts_no_second_probe(app, service, net):
     probe = service.wait_request("/api/saude")
     gate.wait_held(1)
     net.up()
-    # The engine passes the change on to pages about 2 s after GLib's monitor saw it; the
-    # probe's own 10 s limit is still far.
-    time.sleep(4)
+    # The engine passes the change on to pages about 3 s after GLib's monitor saw it; wait past
+    # that, but stay inside the probe's own 10 s.
+    time.sleep(max(0.0, min(net.PAGE_EVENT_DELAY + 2, probe.time + 9 - time.monotonic())))
     assert time.monotonic() - probe.time < 9.5, "too slow to test inside one probe"
     assert service.count("/api/saude") == 1
     gate.open(svc.text("ok"))

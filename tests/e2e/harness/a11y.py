@@ -1,14 +1,14 @@
 """AT-SPI helpers (pyatspi): the program's dialogs and the web content of its windows."""
-import time
+import os
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 from . import x11  # noqa: E402
-from .waiting import holds_for, scaled, wait_until  # noqa: E402
+from .waiting import holds_for, wait_until  # noqa: E402
 
 DIALOG_ROLES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER)
 
@@ -143,23 +143,15 @@ class Dialog:
     def click(self, label):
         click(self.button(label))
 
-    def x_windows(self):
-        """X windows of the program other than the main window (dialogs have their title there:
-        typed message dialogs are named by their type over AT-SPI)."""
-        return [w for w in x11.windows(pid=self.pid) if w.title != "Orvel Lumatra" or "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
-
     def title(self):
-        """The title of the dialog's X window (the newest dialog window of the program)."""
-        dialogs = [w for w in x11.windows(pid=self.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
-        if not dialogs:
-            dialogs = self.x_windows()
-        return dialogs[-1].title if dialogs else None
+        """The title of the newest dialog window of the program, read from X: typed message
+        dialogs are named by their type ("Information", ...) over AT-SPI."""
+        ws = [w for w in x11.windows(pid=self.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+        return ws[-1].title if ws else None
 
     def gone(self):
-        return not showing(self.acc) or self.acc not in dialogs_of_app_acc(self._app())
-
-    def _app(self):
-        return _safe(self.acc.get_application)
+        app = _safe(self.acc.get_application)
+        return not showing(self.acc) or all(a != self.acc for a in dialogs_of_app_acc(app))
 
     def wait_closed(self, timeout=5):
         wait_until(self.gone, timeout, f"dialog {self.name!r} to close")
@@ -184,7 +176,6 @@ class AccessibleApp:
     """The program's accessible application; pass the App (for name and pid)."""
 
     def __init__(self, app, timeout=10):
-        import os
         from .app import binary
         self.pid = app.pid
         self.name = os.path.basename(binary())
@@ -205,7 +196,7 @@ class AccessibleApp:
                 if d.role in roles and (pred is None or _safe(lambda: pred(d), False)):
                     return d
             return None
-        return wait_until(look, timeout, f"a dialog ({', '.join(pyatspi.Role(r).value_nick for r in roles)})",
+        return wait_until(look, timeout, f"a dialog (roles {[str(r) for r in roles]})",
                           interval=0.1)
 
     def assert_no_dialog(self, for_seconds=2.0):
@@ -262,6 +253,3 @@ class AccessibleApp:
         self.refresh()
         return any(role(a) == pyatspi.ROLE_PUSH_BUTTON and name(a) == label and showing(a) for a in walk(doc))
 
-
-def settle(seconds=0.1):
-    time.sleep(scaled(seconds))

@@ -41,17 +41,18 @@ ROLES = {
 
 
 class Home:
-    """The test's HOME. Attributes: path, config, data, cache, runtime, downloads, harness (our
+    """The test's HOME. Attributes: path, config, data, cache, runtime (XDG_RUNTIME_DIR, outside
+    HOME), downloads, harness (our
     own files: requests.log, recorded.log, record.sh), data_dir/cache_dir/config_dir (the
     program's per-user folders), window_state_path."""
 
-    def __init__(self, root):
+    def __init__(self, root, runtime):
         self.root = root
         self.path = os.path.join(root, "home")
         self.config = os.path.join(self.path, ".config")
         self.data = os.path.join(self.path, ".local", "share")
         self.cache = os.path.join(self.path, ".cache")
-        self.runtime = os.path.join(self.path, ".run")
+        self.runtime = runtime       # kept short: sockets are made in there
         self.downloads = os.path.join(self.path, "Baixados")
         self.harness = os.path.join(self.path, ".e2e")
         self.requests_log = os.path.join(self.harness, "requests.log")

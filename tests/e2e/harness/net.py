@@ -4,7 +4,8 @@ GLib's network monitor (and with it the web engine's online/offline events) coun
 as available only while there is a default route. down() deletes it, up() adds it again. A
 watcher process with its own GLib network monitor tells when GLib has noticed the change; the
 web engine's event reaches pages a little later (it debounces), so tests wait for the effect
-they expect, with wait_for_monitor() only as the starting point.
+they expect, with wait_for_monitor() only as the starting point (the page's event follows
+about PAGE_EVENT_DELAY seconds later).
 """
 import subprocess
 import sys
@@ -35,6 +36,9 @@ def _ip(*args, check=True):
 
 
 class Network:
+    # Measured here: pages get "online"/"offline" about 3 s after GLib's monitor saw the change.
+    PAGE_EVENT_DELAY = 3.0
+
     def __init__(self):
         self._events = []        # (monotonic time, available)
         self._lock = threading.Lock()

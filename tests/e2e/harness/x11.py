@@ -1,7 +1,6 @@
 """Window helpers over wmctrl, xdotool, xprop and xwininfo (openbox is the window manager)."""
 import re
 import subprocess
-import time
 
 from .waiting import holds_for, wait_until
 
