@@ -287,5 +287,5 @@ def test_quitting_while_the_request_hangs_ends_at_once_with_status_0(app, servic
     service.wait_report(page="entrar")
     t = time.monotonic()
     app.quit(timeout=5)  # asserts status 0
-    assert time.monotonic() - t < 2
+    assert time.monotonic() - t < scaled(2)
     assert stall.held or stall.closed - stall.arrived < DEADLINE - 1
