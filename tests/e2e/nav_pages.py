@@ -4,9 +4,10 @@ import json
 import os
 import re
 
+import pyatspi
 import pytest
 
-from harness import pages, x11
+from harness import a11y, pages, x11
 from harness import service as svc
 from harness.waiting import holds_for, wait_until
 
@@ -136,6 +137,16 @@ def print_dialogs(acc):
 def wait_print_dialogs(acc, n=1, timeout=10):
     return wait_until(lambda: (lambda ds: ds if len(ds) >= n else None)(print_dialogs(acc)), timeout,
                       f"{n} print dialog(s)", interval=0.1)
+
+
+def choose_printer(dialog, printer="Print to File", timeout=10):
+    """Clicks the printer's row in a print dialog (the list takes a moment to fill)."""
+    cell = wait_until(lambda: a11y.find(dialog.acc, role_=pyatspi.ROLE_TABLE_CELL, name_=printer), timeout,
+                      f"the printer {printer!r} in the print dialog")
+    ext = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x11._run("xdotool", "mousemove", str(ext.x + 5), str(ext.y + ext.height // 2), "click", "1")
+    button = dialog.button("Print")
+    wait_until(lambda: button.getState().contains(pyatspi.STATE_SENSITIVE), timeout, "the Print button")
 
 
 @pytest.fixture(scope="session")

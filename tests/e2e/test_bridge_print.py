@@ -1,11 +1,13 @@
 """The command bridge and its capability check, page dialogs, and the print command `imprimir`."""
+import os
+import re
 import time
 
 from harness import service as svc
 from harness import x11
 from harness.service import BARE_HOST, BASE_URL, FOREIGN_HOST, SERVICE_HOST
 from harness.waiting import scaled, wait_until
-from nav_pages import (MAIN_TITLE, assert_no_other_window, click_window, js, other_windows, page, print_dialogs, role_of,
+from nav_pages import (MAIN_TITLE, assert_no_other_window, choose_printer, click_window, js, other_windows, page, print_dialogs, role_of,
                        script, standalone_document, title_of, transient_for, wait_print_dialogs, wait_window_titled,
                        window_labelled)
 
@@ -229,6 +231,24 @@ def test_two_calls_open_numbered_print_windows_with_their_titles_and_dialogs(app
     dialogs[0].click("Cancel")
     wait_until(lambda: len(print_dialogs(acc)) == 1, 5, "one print dialog left")
     assert first.exists() and second.exists()
+
+
+def test_print_prints_the_document_with_the_chosen_printer(app, service, home):
+    service.route("/entrar", page("Entrar", imprimir_js("a", "<h1>Relatório</h1><p>çãõ</p>", "Relatório.pdf")))
+    app.start()
+    w = print_window(app, "Relatório")
+    dialog = wait_print_dialogs(app.accessible(), 1)[0]
+    choose_printer(dialog, "Print to File")
+    dialog.click("Print")
+    dialog.wait_closed()
+    out = os.path.join(home.path, "output.pdf")  # the file printer's default, in the working folder
+    wait_until(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 15, "the printed file")
+    time.sleep(0.5)
+    with open(out, "rb") as f:
+        pdf = f.read()
+    assert pdf.startswith(b"%PDF-") and pdf.rstrip().endswith(b"%%EOF")
+    assert len(re.findall(rb"/Type\s*/Page[^s]", pdf)) == 1, "one page"
+    assert w.exists(), "the print window stays open after printing"
 
 
 def test_the_title_rule(app, service):
