@@ -87,6 +87,7 @@ std::vector<ws::Rect> monitors_of(GtkWidget* widget) {
   return rects;
 }
 
+// What the window shows now, apart from its position.
 ws::Facts facts_of(GtkWindow* window) {
   GtkWidget* widget = GTK_WIDGET(window);
   GdkWindow* gdk = gtk_widget_get_window(widget);
@@ -103,13 +104,25 @@ ws::Facts facts_of(GtkWindow* window) {
   gtk_window_get_size(window, &width, &height);
   f.width = width * scale;
   f.height = height * scale;
-  // Before the window is on screen its position is only a wish.
-  if (gdk && gtk_widget_get_mapped(widget) && can_position(widget)) {
-    int x = 0, y = 0;
-    gtk_window_get_position(window, &x, &y);
-    f.position = ws::Point{x * scale, y * scale};
-  }
   return f;
+}
+
+// The outer position, from a configure event: where the window manager says the window is.
+// The frame's origin counts only while the frame holds the window; window managers move and
+// shrink the frame on its own while they animate a minimize or a restore, and a position taken
+// then would be neither where the window was nor where it will be. (Other events tell no
+// position: before the first configure event the window is not placed yet.)
+std::optional<ws::Point> position_of(GtkWindow* window, const GdkEventConfigure& event) {
+  GtkWidget* widget = GTK_WIDGET(window);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  if (!gdk || !gtk_widget_get_mapped(widget) || !can_position(widget)) return std::nullopt;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  const bool holds = frame.x <= event.x && frame.y <= event.y && event.x + event.width <= frame.x + frame.width &&
+                     event.y + event.height <= frame.y + frame.height;
+  if (!holds) return std::nullopt;
+  const int64_t scale = gtk_widget_get_scale_factor(widget);
+  return ws::Point{frame.x * scale, frame.y * scale};
 }
 
 WindowStateStore* store_of(const WindowState& w) {
@@ -117,18 +130,20 @@ WindowStateStore* store_of(const WindowState& w) {
   return app ? app->window_state.get() : nullptr;
 }
 
-void take(WindowState& w) {
+void take(WindowState& w, std::optional<ws::Point> position = std::nullopt) {
   WindowStateStore* store = store_of(w);
   if (!store || !w.window) return;
-  const ws::Facts now = facts_of(w.window);
+  ws::Facts now = facts_of(w.window);
+  now.position = position;
   bool& placed = store->placed[w.label];
   ws::Entry& entry = store->entries[w.label];
   entry = ws::record(entry, now, placed);
   if (now.position) placed = true;
 }
 
-gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
-  take(*static_cast<WindowState*>(data));
+gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+  auto* w = static_cast<WindowState*>(data);
+  if (w->window) take(*w, position_of(w->window, *event));
   return FALSE;
 }
 
