@@ -1,4 +1,126 @@
+// Requests to the asset origin, answered from a small table and from the real embedded one.
 #include <gtest/gtest.h>
-#include "config/assets.hpp"
+
+#include <map>
+
 #include "config/asset_table.hpp"
-TEST(Assets, Placeholder) { EXPECT_TRUE(config::asset_table::get("/index.html")); }
+#include "config/assets.hpp"
+
+namespace {
+
+constexpr std::string_view origin = "orvel://localhost";
+
+std::string body_text(const config::AssetResponse& r) { return std::string(r.body.begin(), r.body.end()); }
+
+// A fake table: key → content.
+config::AssetLookup table(std::map<std::string, std::string, std::less<>> entries) {
+  return [entries = std::move(entries)](std::string_view key) -> std::optional<std::vector<unsigned char>> {
+    const auto it = entries.find(key);
+    if (it == entries.end()) return std::nullopt;
+    return std::vector<unsigned char>(it->second.begin(), it->second.end());
+  };
+}
+
+const config::AssetLookup ui = table({{"/index.html", "START"},
+                                      {"/logo.svg", "LOGO"},
+                                      {"/docs/index.html", "DOCS"},
+                                      {"/a b/c.css", "SPACED"},
+                                      {"/ação.txt", "UNICODE"},
+                                      {"/\xEF\xBF\xBD.txt", "REPLACED"}});
+
+struct Case {
+  std::string uri;
+  std::string body;
+  std::string type;
+};
+
+class AssetRequest : public testing::TestWithParam<Case> {};
+
+TEST_P(AssetRequest, FindsEntryAndType) {
+  const Case& c = GetParam();
+  const config::AssetResponse r = config::resolve_asset(c.uri, origin, ui);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(body_text(r), c.body);
+  EXPECT_EQ(r.content_type, c.type);
+  ASSERT_EQ(r.headers.size(), 1u);
+  EXPECT_EQ(r.headers[0].first, "Access-Control-Allow-Origin");
+  EXPECT_EQ(r.headers[0].second, origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AssetRequest,
+    testing::Values(
+        // The origin alone, with "/", and with "/index.html" all give the start page.
+        Case{"orvel://localhost", "START", "text/html"}, Case{"orvel://localhost/", "START", "text/html"},
+        Case{"orvel://localhost/index.html", "START", "text/html"},
+        // Query and fragment play no part.
+        Case{"orvel://localhost/logo.svg", "LOGO", "image/svg+xml"},
+        Case{"orvel://localhost/logo.svg?v=2", "LOGO", "image/svg+xml"},
+        Case{"orvel://localhost/logo.svg#frag", "LOGO", "image/svg+xml"},
+        Case{"orvel://localhost/?x=1/logo.svg", "START", "text/html"},
+        // One trailing "/" is removed.
+        Case{"orvel://localhost/logo.svg/", "LOGO", "image/svg+xml"},
+        // The candidates in order: the path, ".html", "/index.html", then the start page.
+        Case{"orvel://localhost/index", "START", "text/html"}, Case{"orvel://localhost/docs", "DOCS", "text/html"},
+        Case{"orvel://localhost/docs/", "DOCS", "text/html"},
+        Case{"orvel://localhost/entrar", "START", "text/html"},
+        // Percent-decoding, also of the dot; bytes that are not UTF-8 become U+FFFD.
+        Case{"orvel://localhost/logo%2Esvg", "LOGO", "image/svg+xml"},
+        Case{"orvel://localhost/a%20b/c.css", "SPACED", "text/css"},
+        Case{"orvel://localhost/a%C3%A7%C3%A3o.txt", "UNICODE", "text/plain"},
+        Case{"orvel://localhost/%FF.txt", "REPLACED", "text/plain"},
+        // Keys are case-sensitive: the logo in capitals falls back to the start page, typed by
+        // its own path.
+        Case{"orvel://localhost/LOGO.SVG", "START", "text/html"},
+        Case{"orvel://localhost/Logo.svg", "START", "image/svg+xml"},
+        // A type comes from the requested path, not from the entry that was found.
+        Case{"orvel://localhost/missing.js", "START", "text/javascript"},
+        Case{"orvel://localhost/dados.json", "START", "application/json"},
+        Case{"orvel://localhost/noextension", "START", "text/html"},
+        // Text that does not begin with the origin gives an empty path; text that merely
+        // begins with the origin's characters keeps the rest as its path.
+        Case{"https://orvel.localhost/logo.svg", "START", "text/html"},
+        Case{"orvel://localhostX/logo.svg", "START", "image/svg+xml"},
+        // Only one leading "/" is removed, and a candidate that begins with "/" gets no second one.
+        Case{"orvel://localhost//logo.svg", "LOGO", "image/svg+xml"}));
+
+TEST(AssetRequest, NothingFoundIs500PlainText) {
+  const config::AssetResponse r = config::resolve_asset("orvel://localhost/x", origin, table({}));
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.content_type, "text/plain");
+  EXPECT_FALSE(r.body.empty());
+}
+
+TEST(EmbeddedTable, HoldsTheStartPageAndTheLogo) {
+  std::vector<std::string> keys;
+  for (const auto& e : config::asset_table::all()) keys.emplace_back(e.key);
+  EXPECT_EQ(keys.size(), 2u);
+
+  const auto page = config::asset_table::get("/index.html");
+  ASSERT_TRUE(page);
+  const std::string html(page->begin(), page->end());
+  EXPECT_TRUE(html.starts_with("<!doctype html>"));
+  // The build constants reached the page.
+  EXPECT_NE(html.find("const SITE = \"https://www.orvellumatra.com.br\";"), std::string::npos);
+  EXPECT_NE(html.find("© Orvel Lumatra"), std::string::npos);
+  EXPECT_EQ(html.find("@SERVICE_BASE_URL@"), std::string::npos);
+
+  const auto logo = config::asset_table::get("/logo.svg");
+  ASSERT_TRUE(logo);
+  EXPECT_NE(std::string(logo->begin(), logo->end()).find("<svg"), std::string::npos);
+}
+
+TEST(EmbeddedTable, LookupIsExact) {
+  for (const char* key : {"index.html", "/index.htm", "/index.html ", "/INDEX.HTML", "/logo.svg\n", ""})
+    EXPECT_FALSE(config::asset_table::get(key)) << key;
+}
+
+TEST(EmbeddedTable, EveryGetIsAFreshBuffer) {
+  auto a = config::asset_table::get("/logo.svg");
+  auto b = config::asset_table::get("/logo.svg");
+  ASSERT_TRUE(a && b);
+  (*a)[0] = 'X';
+  EXPECT_NE((*a)[0], (*b)[0]);
+}
+
+}  // namespace

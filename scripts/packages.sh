@@ -1,0 +1,32 @@
+# Debian 12 packages the project needs, and a function that installs the missing ones.
+# Sourced by scripts/run.sh and scripts/test.sh.
+
+BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config gperf
+  libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
+)
+
+TEST_PACKAGES=(
+  googletest libgtest-dev
+  xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon at-spi2-core
+  python3 python3-pytest python3-gi python3-pyatspi gir1.2-atspi-2.0
+  shared-mime-info iproute2 util-linux openssl curl ca-certificates
+)
+
+install_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; return 1; }
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+    --no-install-recommends "${missing[@]}"
+}

@@ -1,0 +1,101 @@
+"""Fixtures of the end-to-end tests (see README.md). Only meaningful inside run.sh's sandbox."""
+import itertools
+import os
+import re
+
+import pytest
+
+from harness import procs, x11
+from harness.app import App
+from harness.home import Home
+from harness.net import Network
+from harness.service import FakeService
+
+
+def pytest_configure(config):
+    if os.environ.get("E2E_SANDBOX") != "1":
+        raise pytest.UsageError("the end-to-end tests run only inside their sandbox: use tests/e2e/run.sh")
+    procs.become_subreaper()
+
+
+@pytest.fixture(scope="session")
+def _service():
+    svc = FakeService(os.path.join(os.environ["SANDBOX"], "pki"))
+    yield svc
+    svc.close()
+
+
+@pytest.fixture(scope="session")
+def _network():
+    n = Network()
+    yield n
+    n.close()
+
+
+@pytest.fixture
+def workdir(request):
+    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", request.node.nodeid.split("::", 1)[-1])[:120]
+    d = os.path.join(os.environ["SANDBOX"], "tests", name)
+    os.makedirs(d, exist_ok=False)
+    return d
+
+
+_runtime_ids = itertools.count(1)
+
+
+@pytest.fixture
+def home(workdir):
+    """A fresh HOME (XDG dirs, Baixados, recording handlers) for this test."""
+    return Home(workdir, os.path.join(os.environ["SANDBOX"], "run", str(next(_runtime_ids))))
+
+
+@pytest.fixture
+def service(_service, home):
+    """The fake service, back at its defaults, logging to the test's HOME."""
+    _service.reset(log_path=home.requests_log)
+    yield _service
+    errors = list(_service.errors)
+    _service.reset()
+    assert not errors, "fake service handlers failed:\n" + "\n".join(errors)
+
+
+@pytest.fixture
+def net(_network):
+    """Network control; the default route is back (and GLib knows it) after the test."""
+    yield _network
+    _network.restore()
+
+
+@pytest.fixture
+def app(home, workdir, service):
+    """The program for this test (not started yet: call app.start())."""
+    a = App(home, workdir)
+    yield a
+    a.kill()
+    left = procs.reap_strays()
+    assert not left, f"processes survived the test: {left}"
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    rep = outcome.get_result()
+    if rep.when != "call" or not rep.failed:
+        return
+    svc = item.funcargs.get("service")
+    a = item.funcargs.get("app")
+    wd = item.funcargs.get("workdir")
+    if svc is not None:
+        rep.sections.append(("fake service", svc.describe()))
+    if a is not None:
+        rep.sections.append(("program", a.describe()))
+        h = item.funcargs.get("home")
+        if h is not None:
+            rep.sections.append(("recorded hand-overs", repr(h.recorded())))
+    if wd is not None:
+        try:
+            shot = x11.screenshot(os.path.join(wd, "failure.png"))
+            rep.sections.append(("screenshot", shot))
+            rep.sections.append(("windows", repr(x11.windows())))
+        except Exception as e:  # diagnostics only
+            rep.sections.append(("screenshot", f"failed: {e}"))

@@ -1,0 +1,214 @@
+#!/bin/bash
+# End-to-end test runner.
+#
+#   tests/e2e/run.sh [pytest args...]
+#
+# Builds a throw-away sandbox and runs pytest on tests/e2e inside it:
+#   - user + network + mount + pid namespaces (unshare -Urnm --pid --fork --mount-proc): nothing
+#     leaves the machine, every stray process dies with the run;
+#   - loopback up, a veth pair with a TEST-NET address and a default route (so GLib's network
+#     monitor reports "online"; `ip route del default` takes the network away);
+#   - /etc/hosts mapping every host in tests/e2e/hosts to 127.0.0.1, a resolv.conf naming
+#     127.0.0.1 (nothing listens there: other look-ups fail at once), and the system CA bundle
+#     plus a throw-away test CA bind-mounted over /etc/ssl/certs/ca-certificates.crt;
+#   - Xvfb (xvfb-run), a private dbus-run-session whose only service is the accessibility bus,
+#     and openbox as window manager.
+# Certificates and keys are made fresh in a temp dir at every run and removed afterwards.
+#
+# Environment:
+#   ORVEL_BIN        program under test (default: <repo>/build/release/orvel-lumatra)
+#   E2E_KEEP=1       keep the sandbox temp dir (per-test homes, logs) after the run
+#   E2E_TIMEOUT      overall limit for the run in seconds (default 3600)
+#   E2E_TIME_SCALE   multiply every harness timeout (default 1; raise on slow machines)
+set -uo pipefail
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SELF="$HERE/run.sh"
+
+die() {
+    echo "e2e: cannot build the sandbox: $*" >&2
+    exit 2
+}
+
+stage_outer() {
+    local missing=() cmd
+    for cmd in unshare ip mount xvfb-run Xvfb xauth dbus-run-session dbus-daemon openbox \
+               xdotool wmctrl xprop xwininfo openssl timeout; do
+        command -v "$cmd" >/dev/null 2>&1 || missing+=("$cmd")
+    done
+    [ -x /usr/bin/python3 ] || missing+=("/usr/bin/python3")
+    [ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] || missing+=("org.a11y.Bus.service (at-spi2-core)")
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "e2e: missing tools: ${missing[*]}" >&2
+        echo "e2e: Debian packages: xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon at-spi2-core" \
+             "python3-pyatspi python3-pytest python3-gi gir1.2-atspi-2.0 shared-mime-info iproute2 util-linux openssl" >&2
+        die "missing tools"
+    fi
+    local pyerr
+    if ! pyerr=$(/usr/bin/python3 -c '
+import gi
+gi.require_version("Gio", "2.0"); gi.require_version("Atspi", "2.0")
+from gi.repository import Gio, GLib, Atspi
+import pyatspi, pytest' 2>&1); then
+        echo "$pyerr" >&2
+        die "/usr/bin/python3 lacks gi, pyatspi or pytest (python3-gi gir1.2-atspi-2.0 python3-pyatspi python3-pytest)"
+    fi
+    local nserr
+    if ! nserr=$(unshare -Urnm --pid --fork --mount-proc -- true 2>&1); then
+        echo "$nserr" >&2
+        die "user/network/mount/pid namespaces are not available (unshare -Urnm --pid --fork failed)"
+    fi
+
+    if [ -z "${ORVEL_BIN:-}" ]; then
+        ORVEL_BIN="$(cd "$HERE/../.." && pwd)/build/release/orvel-lumatra"
+    fi
+    export ORVEL_BIN
+
+    SANDBOX=$(mktemp -d /tmp/orvel-e2e.XXXXXX) || die "mktemp failed"
+    export SANDBOX
+    # shellcheck disable=SC2064
+    [ "${E2E_KEEP:-0}" = 1 ] || trap "rm -rf '$SANDBOX'" EXIT
+    mkdir -p "$SANDBOX/pki" "$SANDBOX/etc" "$SANDBOX/dbus-services" "$SANDBOX/share" "$SANDBOX/home" \
+             "$SANDBOX/tests" || die "cannot create $SANDBOX"
+
+    make_pki "$SANDBOX/pki" || die "certificate generation with openssl failed"
+
+    {
+        echo "127.0.0.1 localhost"
+        echo "::1 localhost"
+        grep -v '^\s*\(#\|$\)' "$HERE/hosts" | sed 's/^/127.0.0.1 /'
+    } >"$SANDBOX/etc/hosts"
+    echo "nameserver 127.0.0.1" >"$SANDBOX/etc/resolv.conf"
+
+    ln -s /usr/share/dbus-1/services/org.a11y.Bus.service "$SANDBOX/dbus-services/"
+    cat >"$SANDBOX/session.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=$SANDBOX</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$SANDBOX/dbus-services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    # The bus and the services it starts write their chatter to a log, not to the test output.
+    printf '#!/bin/sh\nexec dbus-daemon "$@" >>"%s/dbus.log" 2>&1\n' "$SANDBOX" >"$SANDBOX/dbus-daemon"
+    chmod +x "$SANDBOX/dbus-daemon"
+    # The system's data dirs without its applications folder: the program must only ever reach
+    # the recording handlers of each test, never a real browser or viewer of this machine.
+    local d
+    for d in /usr/share/*; do
+        [ "$(basename "$d")" = applications ] || ln -s "$d" "$SANDBOX/share/"
+    done
+
+    timeout --kill-after=20 "${E2E_TIMEOUT:-3600}" \
+        env E2E_STAGE=ns unshare -Urnm --pid --fork --mount-proc -- "$SELF" "$@"
+    local rc=$?
+    [ $rc -eq 124 ] && echo "e2e: the run exceeded E2E_TIMEOUT=${E2E_TIMEOUT:-3600}s and was stopped" >&2
+    [ "${E2E_KEEP:-0}" = 1 ] && echo "e2e: sandbox kept in $SANDBOX" >&2
+    exit $rc
+}
+
+# make_pki DIR: a trusted test CA, an untrusted one, and one server certificate from each,
+# valid for every host in tests/e2e/hosts and 127.0.0.1.
+make_pki() {
+    local dir=$1 san="IP:127.0.0.1" h
+    for h in $(grep -v '^\s*\(#\|$\)' "$HERE/hosts"); do san="$san,DNS:$h"; done
+    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\nsubjectKeyIdentifier=hash\nauthorityKeyIdentifier=keyid,issuer\nsubjectAltName=%s\n' \
+        "$san" >"$dir/server.ext"
+    local name cn
+    for name in trusted untrusted; do
+        cn="Orvel E2E $name test CA"
+        openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 3 \
+            -keyout "$dir/$name-ca.key" -out "$dir/$name-ca.crt" -subj "/O=E2E/CN=$cn" 2>"$dir/openssl.log" || return 1
+        openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+            -keyout "$dir/$name-server.key" -out "$dir/$name-server.csr" \
+            -subj "/O=E2E/CN=www.orvellumatra.com.br" 2>>"$dir/openssl.log" || return 1
+        openssl x509 -req -in "$dir/$name-server.csr" -CA "$dir/$name-ca.crt" -CAkey "$dir/$name-ca.key" \
+            -CAcreateserial -days 2 -extfile "$dir/server.ext" -out "$dir/$name-server.crt" \
+            2>>"$dir/openssl.log" || return 1
+    done
+    cat /etc/ssl/certs/ca-certificates.crt "$dir/trusted-ca.crt" >"$dir/bundle.crt"
+}
+
+# bind_file SRC DEST: bind-mount SRC over DEST (over the target when DEST is a symlink).
+bind_file() {
+    local target
+    target=$(readlink -f "$2")
+    if [ -e "$target" ]; then
+        mount --bind "$1" "$target" || die "mount --bind $1 $target failed"
+    elif [ "$2" = /etc/resolv.conf ]; then
+        # No resolver file at all: the C library then asks 127.0.0.1, as intended.
+        :
+    else
+        die "$2 does not exist"
+    fi
+}
+
+stage_ns() {
+    ip link set lo up || die "ip link set lo up failed"
+    ip link add v0 type veth peer name v1 || die "cannot create the veth pair (ip link add v0 type veth)"
+    ip addr add 192.0.2.1/32 dev v0 || die "ip addr add failed"
+    ip link set v0 up && ip link set v1 up || die "ip link set up failed"
+    ip route add default dev v0 || die "ip route add default dev v0 failed"
+    bind_file "$SANDBOX/etc/hosts" /etc/hosts
+    bind_file "$SANDBOX/etc/resolv.conf" /etc/resolv.conf
+    bind_file "$SANDBOX/pki/bundle.crt" /etc/ssl/certs/ca-certificates.crt
+
+    export HOME="$SANDBOX/home" LANG=C.UTF-8
+    unset LC_ALL LANGUAGE NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DISPLAY XAUTHORITY \
+          SESSION_MANAGER XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache" \
+           XDG_RUNTIME_DIR="$HOME/run"
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+    E2E_STAGE=x xvfb-run -a -e "$SANDBOX/xvfb.log" -s "-screen 0 1920x1080x24 -nolisten tcp" \
+        dbus-run-session --config-file="$SANDBOX/session.conf" --dbus-daemon="$SANDBOX/dbus-daemon" \
+        -- "$SELF" "$@"
+    local rc=$?
+    if [ $rc -ne 0 ] && [ -s "$SANDBOX/xvfb.log" ] && ! [ -e "$SANDBOX/x-ready" ]; then
+        cat "$SANDBOX/xvfb.log" >&2
+        die "Xvfb or the session bus did not start"
+    fi
+    exit $rc
+}
+
+stage_x() {
+    openbox --sm-disable >"$SANDBOX/openbox.log" 2>&1 &
+    local i=0
+    until wmctrl -m >/dev/null 2>&1; do
+        i=$((i + 1))
+        if [ $i -gt 500 ]; then
+            cat "$SANDBOX/openbox.log" >&2
+            die "openbox did not come up within 10 s"
+        fi
+        sleep 0.02
+    done
+    touch "$SANDBOX/x-ready"
+    export E2E_SANDBOX=1 E2E_HERE="$HERE" PYTHONDONTWRITEBYTECODE=1
+    # Paths given on the command line are relative to the caller's directory; pytest runs in
+    # tests/e2e so that its pytest.ini and conftest apply.
+    local args=() a
+    for a in "$@"; do
+        if [ "${a:0:1}" != - ] && [ -e "${a%%::*}" ]; then
+            args+=("$(cd "$(dirname "${a%%::*}")" && pwd)/$(basename "$a")")
+        else
+            args+=("$a")
+        fi
+    done
+    cd "$HERE" || exit 2
+    exec /usr/bin/python3 -m pytest "${args[@]}"
+}
+
+case "${E2E_STAGE:-}" in
+    "") stage_outer "$@" ;;
+    ns) stage_ns "$@" ;;
+    x) stage_x "$@" ;;
+    *) die "unknown E2E_STAGE=$E2E_STAGE" ;;
+esac
