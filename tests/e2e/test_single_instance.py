@@ -5,12 +5,12 @@ without a session bus the program still starts."""
 import pytest
 
 from harness import x11
-from harness.waiting import holds_for, wait_until
+from harness.waiting import holds_for, scaled, wait_until
 from window_helpers import (MAIN, ForeignWindow, cancel_print_dialog, serve_printing_sign_in,
                             server_time, startup_id_seen, top_of, wait_print_window)
 
 # A second launch is a hand-over over the session bus: it has to be quick.
-QUICK = 3.0
+QUICK = scaled(3.0)
 
 EXTRA_ARGS = ("--neu-arg=1", "https://x", "relatorio.pdf")
 
