@@ -124,7 +124,10 @@ Entry record(Entry entry, const Facts& now, bool placed) {
   entry.decorated = now.decorated;
   entry.visible = now.visible;
 
-  const bool normal = !now.maximized && !now.minimized;
+  // Full screen, like maximized, is a geometry the window manager imposes: it must not replace
+  // the one to return to.
+  const bool imposed = now.maximized || now.fullscreen;
+  const bool normal = !imposed && !now.minimized;
   if (normal && now.width > 0 && now.height > 0) {
     entry.width = clamp_u32(now.width);
     entry.height = clamp_u32(now.height);
@@ -141,7 +144,7 @@ Entry record(Entry entry, const Facts& now, bool placed) {
   if (now.minimized || (x == entry.x && y == entry.y)) return entry;
   entry.prev_x = entry.x;
   entry.prev_y = entry.y;
-  if (!now.maximized) {
+  if (!imposed) {
     entry.x = x;
     entry.y = y;
   }

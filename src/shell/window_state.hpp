@@ -68,11 +68,11 @@ struct Facts {
 
 // The entry after taking the window's current state:
 //  - maximized, fullscreen, decorated and visible as the window shows them;
-//  - the size only when the window is neither maximized nor minimized and both lengths are
-//    above zero (so the last un-maximized size survives a maximized or minimized spell);
+//  - the size only when the window is neither maximized, full screen nor minimized and both
+//    lengths are above zero (so the last normal size survives such a spell);
 //  - when the position differs from the recorded one and the window is not minimized, the
 //    recorded position goes to prev_x/prev_y, and the new one is recorded unless the window is
-//    maximized;
+//    maximized or full screen;
 //  - with no position known, x, y, prev_x and prev_y stay as they were.
 // `placed` is false while the entry holds no real position yet (a window with no saved state,
 // before its first placement): its first known position is then taken as where it always was,

@@ -118,8 +118,11 @@ def test_full_screen_and_decorations_come_back(app, home):
     viewable(w)
     wait_until(w.is_fullscreen, 5, "the main window in full screen")
     app.quit()
-    assert home.window_state()[MAIN]["fullscreen"] is True
-    assert home.window_state()[MAIN]["decorated"] is True
+    saved = home.window_state()[MAIN]
+    assert saved["fullscreen"] is True
+    assert saved["decorated"] is True
+    # Full screen does not replace the geometry to return to.
+    assert (saved["width"], saved["height"], saved["x"], saved["y"]) == (1100, 720, 60, 40), saved
 
 
 def test_a_window_saved_as_hidden_still_shows(app, home):

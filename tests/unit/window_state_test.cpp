@@ -231,11 +231,9 @@ TEST(WindowStateRecord, FollowsTheRules) {
       {"minimized while maximized", maximized_minimized, expect([](ws::Entry& e) { e.maximized = true; })},
       {"zero width", zero, before},
       {"position unknown", nowhere, expect([](ws::Entry& e) { e.width = 800, e.height = 600; })},
-      // Full screen is neither maximized nor minimized: its size and position are taken as they are.
+      // Full screen keeps the geometry to return to, as maximizing does.
       {"full screen", fullscreen,
-       expect([](ws::Entry& e) {
-         e.fullscreen = true, e.width = 1920, e.height = 1080, e.prev_x = 100, e.prev_y = 50, e.x = 0, e.y = 0;
-       })},
+       expect([](ws::Entry& e) { e.fullscreen = true, e.prev_x = 100, e.prev_y = 50; })},
       {"undecorated and hidden", bare, expect([](ws::Entry& e) { e.decorated = false, e.visible = false; })},
       {"beyond the file's ranges", normal_at(int64_t{1} << 40, -(int64_t{1} << 40), int64_t{1} << 40, 5),
        expect([](ws::Entry& e) {
