@@ -40,10 +40,13 @@ using NavigationHook = std::function<bool(App&, const std::string& url)>;
 using NewWindowHook = std::function<void(App&, const std::string& url)>;
 
 struct DownloadHook {
-  // The engine proposes `proposed_path`; the answer is the path to save to, or nothing to
-  // cancel the download (it then finishes unsuccessfully).
+  // The engine proposes `proposed_path` (its suggested file name in the user's downloads folder,
+  // or in the home folder when the system names none); the answer is the path to save to, or
+  // nothing to cancel the download (it then finishes unsuccessfully). The shell never lets a
+  // download replace a file that is already at the answered path.
   std::function<std::optional<std::string>(App&, const std::string& proposed_path)> requested;
-  // The download ended; `saved_path` is where the file was saved, when it was.
+  // The download ended, once for every download that reached the hook. `saved_path` is the path
+  // the download was bound for, when it got that far: with `success`, where the file now is.
   std::function<void(App&, const std::optional<std::string>& saved_path, bool success)> finished;
 };
 
@@ -136,6 +139,13 @@ class App {
   // Path service.
   std::optional<std::string> download_dir() const;  // the user's downloads folder, if the system names one
   std::string config_dir() const;                   // the application's per-user configuration folder
+
+  // Downloads. The file the engine writes while a download bound for `destination` is running,
+  // before it moves it into place; and the system's content type of a file (by its name and its
+  // first bytes, as the opener sees it), with the type hierarchy to read it against.
+  std::string download_temp_path(const std::string& destination) const;
+  std::optional<std::string> content_type_of(const std::string& path) const;
+  bool content_type_is_a(std::string_view type, std::string_view kind) const;
 
   void quit();
   // Runs the event loop until the user quits or the last window has closed; the exit status.

@@ -1,7 +1,55 @@
 #include "update/check.hpp"
 
-namespace update {
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
 
-void verificar_atualizacao(const platform::App&) {}
+#include "build_constants.hpp"
+#include "platform/http.hpp"
+#include "update/offer.hpp"
+
+namespace update {
+namespace {
+
+// The check's own thread: fetch, compare, and hand the offer to the dialog. Every failure ends
+// it without a word.
+void check(platform::App app) {
+  try {
+    const std::string base_url(build::service_base_url);
+    platform::http::Request request;
+    request.url = base_url + std::string(document_path);
+    request.deadline = std::chrono::seconds(15);
+    request.max_redirects = 4;
+    request.protocols = {"http", "https"};
+    platform::Result<platform::http::Response> response = platform::http::get(request);
+    if (!response) return;
+
+    std::optional<Offer> offer = offer_for(response->status, response->body, app.settings().identity.version, base_url);
+    if (!offer) return;
+
+    platform::MessageDialog dialog;
+    dialog.title = std::string(dialog_title);
+    dialog.message = std::move(offer->message);
+    dialog.kind = platform::MessageKind::info;
+    dialog.ok_label = std::string(download_button);
+    dialog.cancel_label = std::string(later_button);
+    app.show_message(std::move(dialog), [app, url = std::move(offer->download_url)](bool confirmed) mutable {
+      if (confirmed) app.open_url(url);
+    });
+  } catch (const std::exception&) {
+    // Whatever the service sent, the check simply ends.
+  }
+}
+
+}  // namespace
+
+void verificar_atualizacao(const platform::App& app) {
+  try {
+    std::thread(check, app).detach();
+  } catch (const std::system_error&) {
+    // No thread, no check.
+  }
+}
 
 }  // namespace update

@@ -59,8 +59,11 @@ void window_state_save(AppState& app);                         // once, at exit
 // handler on a new web view's content manager.
 void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager* ucm);
 
-// Downloads (platform/gtk/downloads.cpp): the context's download-started signal.
+// Downloads (platform/gtk/downloads.cpp): the context's download-started signal, and, in a
+// window with a download hook, responses the view cannot show (after the window's own
+// decide-policy handler).
 void downloads_attach(AppState& app, WebKitWebContext* context);
+void downloads_attach_view(WindowState& window);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

@@ -1,0 +1,91 @@
+"""A sign-in page that starts downloads when the test says so.
+
+The page asks the fake service for its steps one at a time (GET /e2e/baixar/<n>); each step is
+held at a gate until the test calls DownloadPage.run(...), which answers it with the list of
+links to follow at once. A link is a dict:
+  {"href": "/f/x.pdf"}                     an ordinary link (the server's answer makes it a download)
+  {"href": ..., "download": "name"}        a link with the download attribute ("" for no name)
+  {"blob": "text", "type": "...", "download": "name"}   a file made by the page, as a blob address
+  {"data": "data:...", "download": "name"}              a file made by the page, as a data address
+After following a step's links the page reports {"passo": n}.
+"""
+import json
+import urllib.parse
+
+from harness import pages
+from harness import service as svc
+
+STEPS = 20
+
+SCRIPT = r"""<script>
+(function () {
+  function follow(link) {
+    var a = document.createElement('a');
+    if ('blob' in link) {
+      a.href = URL.createObjectURL(new Blob([link.blob], { type: link.type || 'application/octet-stream' }));
+    } else if ('data' in link) {
+      a.href = link.data;
+    } else {
+      a.href = link.href;
+    }
+    if ('download' in link) a.download = link.download;
+    a.style.display = 'none';
+    document.body.appendChild(a);
+    a.click();
+  }
+  async function steps() {
+    for (var n = 0; ; n++) {
+      var r, links;
+      try {
+        r = await fetch('/e2e/baixar/' + n, { cache: 'no-store' });
+        if (r.status !== 200) return;
+        links = await r.json();
+      } catch (e) {
+        // A link that turned into a download interrupts the page's requests: ask again.
+        await new Promise(function (ok) { setTimeout(ok, 100); });
+        n--;
+        continue;
+      }
+      // One click per task, a moment apart: a second click in the same task would replace the
+      // first before it has become a download.
+      for (var i = 0; i < links.length; i++) {
+        if (i > 0) await new Promise(function (ok) { setTimeout(ok, 300); });
+        follow(links[i]);
+      }
+      report({ passo: n });
+    }
+  }
+  addEventListener('load', function () { report({ pronto: true }); steps(); });
+})();
+</script>"""
+
+
+class DownloadPage:
+    """Serves the page as /entrar; start the program after creating it."""
+
+    def __init__(self, service):
+        self.service = service
+        self.gates = [service.route(f"/e2e/baixar/{n}", svc.Gate()) for n in range(STEPS)]
+        self.next = 0
+        service.route("/entrar", svc.Reply(pages.page("Entrar", "<h1>Entrar</h1>", head=SCRIPT)))
+
+    def ready(self, timeout=15):
+        self.service.wait_report(pronto=True, timeout=timeout)
+
+    def run(self, *links, timeout=10):
+        """Follow these links together; returns once the page has clicked them."""
+        n = self.next
+        self.next += 1
+        self.gates[n].wait_held(1, timeout)
+        self.gates[n].open(svc.json_reply(list(links)))
+        self.service.wait_report(passo=n, timeout=timeout)
+
+
+def attachment(body, name, content_type="application/octet-stream", **kw):
+    """A reply that the browser saves as a file called `name` (Content-Disposition: a quoted
+    filename for ASCII names, filename* in UTF-8 for the others)."""
+    if name.isascii():
+        disposition = "attachment; filename=" + json.dumps(name)
+    else:
+        disposition = "attachment; filename*=UTF-8''" + urllib.parse.quote(name, safe="")
+    return svc.reply(body, headers={"Content-Disposition": disposition}, content_type=content_type, **kw)

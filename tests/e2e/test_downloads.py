@@ -1,0 +1,278 @@
+"""Downloads in the main window: saved straight into Baixados under a free name, opened unless the
+system would run them, and a warning notice when saving fails, without ever changing a file
+that was already there."""
+import hashlib
+import os
+import subprocess
+import urllib.parse
+
+import pyatspi
+import pytest
+
+from harness import service as svc
+from harness.waiting import holds_for, wait_until
+from download_page import DownloadPage, attachment
+
+PDF = b"%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n"
+SCRIPT = b"#!/bin/sh\necho instalado\n"
+NOTICE_TITLE = "Orvel Lumatra"
+NOTICE_TEXT = "N\u00e3o foi poss\u00edvel salvar o arquivo. Tente de novo."
+
+
+def uri_path(uri):
+    """The local path of a file:// URI, byte for byte."""
+    assert uri.startswith("file://"), uri
+    return os.fsdecode(urllib.parse.unquote_to_bytes(uri[len("file://"):]))
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def snapshot(folder):
+    """{name: sha256} of every file in the folder."""
+    return {n: hashlib.sha256(read(os.path.join(folder, n))).hexdigest() for n in os.listdir(folder)}
+
+
+def saved(home, name, body, folder=None, timeout=10):
+    """The path of a download that has ended with exactly `body` (until then the engine keeps an
+    empty file at the destination and writes "<name>.wkdownload" beside it)."""
+    path = os.path.join(folder or home.downloads, name)
+    wait_until(lambda: os.path.exists(path) and not os.path.exists(path + ".wkdownload") and read(path) == body,
+               timeout, f"{path} to be saved")
+    return path
+
+
+def opened(home):
+    return [uri_path(arg) for role, arg in home.recorded() if role == "files"]
+
+
+def wait_opened(home, path, timeout=5):
+    wait_until(lambda: path in opened(home), timeout, f"{path} to be opened")
+
+
+def wait_notice(app):
+    """The failure notice, read over AT-SPI; checks its texts, its one button and that it
+    belongs to no window."""
+    acc = app.accessible()
+    d = acc.wait_dialog(roles=(pyatspi.ROLE_ALERT,), pred=lambda d: NOTICE_TEXT in d.labels())
+    assert d.labels() == [NOTICE_TITLE, NOTICE_TEXT]
+    assert len(d.buttons()) == 1, d.buttons()
+    assert d.title() == NOTICE_TITLE
+    dialogs = [w for w in app.windows() if w.title == NOTICE_TITLE and "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+    assert dialogs and all(w.transient_for() is None for w in dialogs), "the notice is attached to a window"
+    return d
+
+
+@pytest.fixture
+def page(service):
+    return DownloadPage(service)
+
+
+def start(app, page):
+    app.start()
+    page.ready()
+
+
+# --------------------------------------------------------------------------- names
+
+def test_a_free_name_is_saved_under_exactly_that_name_and_opened(app, service, home, page):
+    service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/relatorio"})
+    path = saved(home, "relatorio.pdf", PDF)
+    wait_opened(home, path)
+    assert home.downloaded() == ["relatorio.pdf"], "no temporary file or second copy stays behind"
+    assert opened(home) == [path]
+    app.accessible().assert_no_dialog(1.0)  # no save dialog, no progress display
+
+
+def test_taken_names_get_the_next_free_number_and_the_old_file_stays(app, service, home, page):
+    old = os.path.join(home.downloads, "relatorio.pdf")
+    write(old, b"antigo")
+    service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
+    start(app, page)
+    for name in ("relatorio (2).pdf", "relatorio (3).pdf"):
+        page.run({"href": "/f/relatorio"})
+        wait_opened(home, saved(home, name, PDF))
+    assert read(old) == b"antigo"
+    assert home.downloaded() == ["relatorio (2).pdf", "relatorio (3).pdf", "relatorio.pdf"]
+
+
+# The engine itself trims the names that servers send: it drops leading and trailing dots and
+# spaces, so ".config" reaches the program as "config" and "nota." as "nota". The rows for names
+# that keep their dots are in the unit tables; here every row starts from what the server sends.
+@pytest.mark.parametrize("sent, on_disk, name", [
+    ("dados", ["dados"], "dados (2)"),
+    ("copia.tar.gz", ["copia.tar.gz"], "copia.tar (2).gz"),
+    (".config", [".config", "config"], "config (2)"),
+    ("nota.", ["nota.", "nota"], "nota (2)"),
+    ("   ", [], "arquivo"),
+    ("   ", ["arquivo"], "arquivo (2)"),
+    ("relatório final.txt", ["relatório final.txt"], "relatório final (2).txt"),
+], ids=["no-extension", "two-extensions", "leading-dot", "trailing-dot", "blank", "blank-taken", "utf-8"])
+def test_names_follow_the_numbering_rules(app, service, home, page, sent, on_disk, name):
+    for n in on_disk:
+        write(os.path.join(home.downloads, n), b"antigo " + n.encode())
+    before = snapshot(home.downloads)
+    service.route("/f/x", attachment(b"novo", sent))
+    start(app, page)
+    page.run({"href": "/f/x"})
+    saved(home, name, b"novo")
+    after = snapshot(home.downloads)
+    assert set(after) == set(before) | {name}
+    assert all(after[n] == before[n] for n in before)
+
+
+@pytest.mark.parametrize("sent", ["../../x.pdf", "/etc/x", "a/b/../../c.pdf", "..\\..\\x.pdf", "..", "."],
+                         ids=["parent", "absolute", "inner-parent", "backslashes", "only-parent", "only-dot"])
+def test_a_name_with_path_parts_lands_inside_downloads_only(app, service, home, page, sent):
+    outside = [os.path.join(home.path, "x.pdf"), os.path.join(os.path.dirname(home.path), "x.pdf"),
+               "/etc/x", os.path.join(home.path, "c.pdf"), os.path.join(home.downloads, "..", "..", "x.pdf")]
+    assert not any(os.path.exists(p) for p in outside)
+    home_before = sorted(os.listdir(home.path))
+    service.route("/f/x", attachment(PDF, sent))
+    start(app, page)
+    page.run({"href": "/f/x"})
+    wait_until(lambda: len(home.downloaded()) == 1 and not home.downloaded()[0].endswith(".wkdownload"), 10,
+               "one file in Baixados")
+    name = home.downloaded()[0]
+    assert "/" not in name and name not in (".", "..")
+    assert read(os.path.join(home.downloads, name)) == PDF
+    assert not any(os.path.exists(p) for p in outside)
+    assert sorted(os.listdir(home.path)) == home_before
+
+
+# --------------------------------------------------------------------------- kinds of links
+
+def test_blob_and_data_download_links_are_saved_like_any_other(app, service, home, page):
+    start(app, page)
+    page.run({"blob": "a;b\n1;2\n", "type": "text/csv", "download": "gerado.csv"})
+    page.run({"data": "data:application/octet-stream;base64,AAECA/8=", "download": "bytes.bin"})
+    saved(home, "gerado.csv", b"a;b\n1;2\n")
+    saved(home, "bytes.bin", b"\x00\x01\x02\x03\xff")
+
+
+def test_a_plain_link_to_a_type_the_view_cannot_show_is_downloaded(app, service, home, page):
+    body = b"PK\x05\x06" + b"\x00" * 18  # an empty zip archive
+    service.route("/f/pacote.zip", svc.reply(body, content_type="application/zip"))
+    start(app, page)
+    page.run({"href": "/f/pacote.zip"})
+    saved(home, "pacote.zip", body)
+
+
+# --------------------------------------------------------------------------- opening
+
+def test_documents_are_opened_but_programs_and_scripts_are_not(app, service, home, page):
+    with open("/bin/true", "rb") as f:
+        elf = f.read()
+    launcher = b"[Desktop Entry]\nType=Application\nName=x\nExec=/bin/true\n"
+    service.route("/f/script", attachment(SCRIPT, "instalar.sh", "application/x-sh"))
+    service.route("/f/programa", attachment(elf, "programa"))
+    service.route("/f/atalho", attachment(launcher, "atalho.desktop"))
+    service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
+    start(app, page)
+    for link in ("/f/script", "/f/programa", "/f/atalho"):
+        page.run({"href": link})
+    for name, body in (("instalar.sh", SCRIPT), ("programa", elf), ("atalho.desktop", launcher)):
+        saved(home, name, body)
+    # The document last: once it is opened, the others would have been handed over before it.
+    page.run({"href": "/f/relatorio"})
+    pdf = saved(home, "relatorio.pdf", PDF)
+    wait_opened(home, pdf)
+    holds_for(lambda: [p for p in opened(home) if p != pdf], 1.0, "a program or a script was opened")
+    assert opened(home) == [pdf]
+
+
+# --------------------------------------------------------------------------- failures
+
+def test_a_download_broken_off_mid_body_shows_the_notice_and_changes_nothing(app, service, home, page):
+    old = os.path.join(home.downloads, "quebrado.pdf")
+    write(old, b"antigo")
+    service.route("/f/quebrado", svc.broken(PDF * 50, content_type="application/pdf",
+                                            headers={"Content-Disposition": 'attachment; filename="quebrado.pdf"'}))
+    service.route("/f/inteiro", attachment(PDF, "inteiro.pdf", "application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/quebrado"})
+    wait_notice(app)
+    assert read(old) == b"antigo"
+    assert home.downloaded() == ["quebrado.pdf"], "the cut-off file is not left behind"
+    assert opened(home) == []
+    # The notice does not block: the next download goes through while it is up.
+    page.run({"href": "/f/inteiro"})
+    wait_opened(home, saved(home, "inteiro.pdf", PDF))
+    assert opened(home) == [os.path.join(home.downloads, "inteiro.pdf")]
+
+
+def test_when_every_numbered_name_is_taken_the_notice_shows_and_no_file_changes(app, service, home, page):
+    write(os.path.join(home.downloads, "r.txt"), b"plain")
+    for n in range(2, 1000):
+        write(os.path.join(home.downloads, f"r ({n}).txt"), f"copy {n}".encode())
+    before = snapshot(home.downloads)
+    assert len(before) == 999
+    service.route("/f/r", attachment(b"novo", "r.txt", "text/plain"))
+    start(app, page)
+    page.run({"href": "/f/r"})
+    wait_notice(app)
+    assert service.count("/f/r") == 1
+    assert snapshot(home.downloads) == before
+    assert opened(home) == []
+
+
+@pytest.fixture
+def small_downloads(home):
+    """Baixados on a 64 KiB file system of its own (inside the sandbox's mount namespace)."""
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs", home.downloads], check=True)
+    yield home.downloads
+    subprocess.run(["umount", home.downloads], check=True)
+
+
+def test_a_full_downloads_folder_shows_the_notice_and_keeps_what_is_there(app, service, home, page, small_downloads):
+    write(os.path.join(small_downloads, "grande.bin"), b"antigo")
+    before = snapshot(small_downloads)
+    service.route("/f/grande", attachment(os.urandom(1 << 20), "grande.bin"))
+    start(app, page)
+    page.run({"href": "/f/grande"})
+    wait_notice(app)
+    assert snapshot(small_downloads) == before
+    assert opened(home) == []
+
+
+# --------------------------------------------------------------------------- together
+
+def test_downloads_of_one_name_started_together_land_as_separate_files(app, service, home, page):
+    body = PDF * 400
+    # The requests are held until all have arrived; then the answers come at once, and their
+    # bodies take a while: the downloads pick their names within moments of each other.
+    gate = service.route("/f/lento", svc.Gate(attachment(body, "lento.pdf", "application/pdf",
+                                                         chunk=4096, chunk_delay=0.1)))
+    start(app, page)
+    page.run(*[{"href": "/f/lento", "download": ""}] * 5)
+    gate.wait_held(5)
+    gate.open()
+    names = ["lento (2).pdf", "lento (3).pdf", "lento (4).pdf", "lento (5).pdf", "lento.pdf"]
+    # The engine keeps an empty file at the destination while it writes "<name>.wkdownload".
+    wait_until(lambda: home.downloaded() == names, 30, "every download to end")
+    paths = [os.path.join(home.downloads, n) for n in names]
+    assert [read(p) == body for p in paths] == [True] * 5
+    for p in paths:
+        wait_opened(home, p)
+    app.accessible().assert_no_dialog(0.5)
+
+
+# --------------------------------------------------------------------------- no Downloads folder
+
+def test_without_a_downloads_folder_files_go_to_the_home_folder(app, service, home, page):
+    home.remove_user_dirs()
+    service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
+    start(app, page)
+    for name in ("relatorio.pdf", "relatorio (2).pdf"):
+        page.run({"href": "/f/relatorio"})
+        wait_opened(home, saved(home, name, PDF, folder=home.path))
+    assert home.downloaded() == []

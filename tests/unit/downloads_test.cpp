@@ -1,0 +1,231 @@
+#include "policy/downloads.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using policy::escolher_destino;
+
+const std::string D = "/home/u/Baixados";
+
+struct Disk {
+  std::set<std::string> files;
+  policy::ExistsQuery query() const {
+    return [this](const std::string& p) { return files.contains(p); };
+  }
+};
+
+struct DestinoCase {
+  const char* what;
+  std::string proposed;
+  std::optional<std::string> downloads_dir;
+  std::vector<std::string> on_disk;
+  std::string expected;
+};
+
+class EscolherDestino : public testing::TestWithParam<DestinoCase> {};
+
+TEST_P(EscolherDestino, PicksTheFirstFreeName) {
+  const DestinoCase& c = GetParam();
+  Disk disk{{c.on_disk.begin(), c.on_disk.end()}};
+  EXPECT_EQ(escolher_destino(c.proposed, c.downloads_dir, disk.query()), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EscolherDestino,
+    testing::Values(
+        // The engine's folder never matters while the system names a downloads folder.
+        DestinoCase{"free name, other folder", "/tmp/outra/relatorio.pdf", D, {}, D + "/relatorio.pdf"},
+        DestinoCase{"taken once", "/tmp/relatorio.pdf", D, {D + "/relatorio.pdf"}, D + "/relatorio (2).pdf"},
+        DestinoCase{"taken twice", "/tmp/relatorio.pdf", D, {D + "/relatorio.pdf", D + "/relatorio (2).pdf"},
+                    D + "/relatorio (3).pdf"},
+        DestinoCase{"a gap is filled", "/tmp/relatorio.pdf", D, {D + "/relatorio.pdf", D + "/relatorio (3).pdf"},
+                    D + "/relatorio (2).pdf"},
+        DestinoCase{"same name elsewhere is no clash", "/tmp/relatorio.pdf", D, {"/tmp/relatorio.pdf"},
+                    D + "/relatorio.pdf"},
+        DestinoCase{"no extension", "/tmp/dados", D, {D + "/dados"}, D + "/dados (2)"},
+        DestinoCase{"leading dot only", "/tmp/.config", D, {D + "/.config"}, D + "/.config (2)"},
+        DestinoCase{"only the last extension moves", "/tmp/copia.tar.gz", D, {D + "/copia.tar.gz"},
+                    D + "/copia.tar (2).gz"},
+        DestinoCase{"trailing dot", "/tmp/nota.", D, {D + "/nota."}, D + "/nota (2)."},
+        DestinoCase{"leading dot and another", "/tmp/.bash.rc", D, {D + "/.bash.rc"}, D + "/.bash (2).rc"},
+        // Names that cannot be used as they are.
+        DestinoCase{"blank name", "/tmp/   ", D, {}, D + "/arquivo"},
+        DestinoCase{"blank name, arquivo taken", "/tmp/   ", D, {D + "/arquivo"}, D + "/arquivo (2)"},
+        DestinoCase{"Unicode white space only", "/tmp/\u00A0\u3000\t", D, {}, D + "/arquivo"},
+        DestinoCase{"empty name", "/tmp/", D, {}, D + "/arquivo"},
+        DestinoCase{"root", "/", D, {}, D + "/arquivo"},
+        DestinoCase{"ends in ..", "/tmp/..", D, {}, D + "/arquivo"},
+        DestinoCase{"ends in .", "/tmp/.", D, {}, D + "/arquivo"},
+        DestinoCase{"not UTF-8", "/tmp/rel\xFF\xFEorio.pdf", D, {}, D + "/arquivo"},
+        DestinoCase{"overlong UTF-8", "/tmp/\xC0\xAF.pdf", D, {}, D + "/arquivo"},
+        DestinoCase{"path parts never leave the folder", "/tmp/../../etc/passwd", D, {}, D + "/passwd"},
+        // Spaces around other characters are part of the name.
+        DestinoCase{"spaces kept", "/tmp/ a b .pdf ", D, {}, D + "/ a b .pdf "},
+        DestinoCase{"spaces kept when numbered", "/tmp/ a b .pdf ", D, {D + "/ a b .pdf "}, D + "/ a b  (2).pdf "},
+        DestinoCase{"UTF-8 name", "/tmp/relatório final.pdf", D, {D + "/relatório final.pdf"},
+                    D + "/relatório final (2).pdf"},
+        DestinoCase{"downloads folder with a trailing slash", "/tmp/a.txt", D + "/", {}, D + "/a.txt"},
+        // No downloads folder: the proposed folder, or none.
+        DestinoCase{"no downloads folder", "/home/u/relatorio.pdf", std::nullopt, {}, "/home/u/relatorio.pdf"},
+        DestinoCase{"no downloads folder, taken", "/home/u/relatorio.pdf", std::nullopt, {"/home/u/relatorio.pdf"},
+                    "/home/u/relatorio (2).pdf"},
+        DestinoCase{"no downloads folder, right under the root", "/relatorio.pdf", std::nullopt, {}, "/relatorio.pdf"},
+        DestinoCase{"no downloads folder, root", "/", std::nullopt, {}, "/arquivo"},
+        DestinoCase{"no folder at all", "relatorio.pdf", std::nullopt, {}, "relatorio.pdf"},
+        DestinoCase{"no folder at all, taken", "relatorio.pdf", std::nullopt, {"relatorio.pdf"}, "relatorio (2).pdf"}));
+
+std::vector<std::string> numbered(const std::string& stem, const std::string& ext, int from, int to) {
+  std::vector<std::string> out;
+  for (int n = from; n <= to; ++n) out.push_back(D + "/" + stem + " (" + std::to_string(n) + ")" + ext);
+  return out;
+}
+
+TEST(EscolherDestinoLimits, NineHundredNinetyNineIsTheLastNumberTried) {
+  Disk disk;
+  disk.files.insert(D + "/r.pdf");
+  for (auto& p : numbered("r", ".pdf", 2, 998)) disk.files.insert(p);
+  EXPECT_EQ(escolher_destino("/x/r.pdf", D, disk.query()), D + "/r (999).pdf");
+
+  disk.files.insert(D + "/r (999).pdf");
+  std::vector<std::string> asked;
+  const auto exists = [&](const std::string& p) {
+    asked.push_back(p);
+    return disk.files.contains(p);
+  };
+  // Every name taken: the plain name comes back, and "(1000)" is never tried.
+  EXPECT_EQ(escolher_destino("/x/r.pdf", D, exists), D + "/r.pdf");
+  EXPECT_EQ(asked.size(), 999u);
+  EXPECT_EQ(asked.back(), D + "/r (999).pdf");
+}
+
+// ---- Downloads in flight --------------------------------------------------------------------
+
+std::string temp_of(const std::string& destination) { return destination + ".wkdownload"; }
+
+TEST(DestinosEmUso, SameNameInFlightGetsTheNextNumber) {
+  Disk disk;
+  policy::DestinosEmUso em_uso;
+  EXPECT_EQ(em_uso.reservar("/x/relatorio.pdf", D, disk.query(), temp_of), D + "/relatorio.pdf");
+  EXPECT_EQ(em_uso.reservar("/x/relatorio.pdf", D, disk.query(), temp_of), D + "/relatorio (2).pdf");
+
+  // The first one lands on disk; the second is still running.
+  disk.files.insert(D + "/relatorio.pdf");
+  em_uso.liberar(D + "/relatorio.pdf");
+  EXPECT_EQ(em_uso.reservar("/x/relatorio.pdf", D, disk.query(), temp_of), D + "/relatorio (3).pdf");
+
+  // A download that failed leaves nothing behind: its name is free again.
+  em_uso.liberar(D + "/relatorio (2).pdf");
+  EXPECT_EQ(em_uso.reservar("/x/relatorio.pdf", D, disk.query(), temp_of), D + "/relatorio (2).pdf");
+}
+
+TEST(DestinosEmUso, TemporaryFilesCountAsTaken) {
+  {
+    // A file on disk where the engine would put its temporary file.
+    Disk disk{{D + "/a.pdf.wkdownload"}};
+    policy::DestinosEmUso em_uso;
+    EXPECT_EQ(em_uso.reservar("/x/a.pdf", D, disk.query(), temp_of), D + "/a (2).pdf");
+  }
+  {
+    // The temporary file of a download in flight, before the engine has created it.
+    Disk disk;
+    policy::DestinosEmUso em_uso;
+    EXPECT_EQ(em_uso.reservar("/x/a", D, disk.query(), temp_of), D + "/a");
+    EXPECT_EQ(em_uso.reservar("/x/a.wkdownload", D, disk.query(), temp_of), D + "/a (2).wkdownload");
+  }
+  {
+    // The other way round: a download bound for another's temporary file.
+    Disk disk;
+    policy::DestinosEmUso em_uso;
+    EXPECT_EQ(em_uso.reservar("/x/a.wkdownload", D, disk.query(), temp_of), D + "/a.wkdownload");
+    EXPECT_EQ(em_uso.reservar("/x/a", D, disk.query(), temp_of), D + "/a (2)");
+  }
+}
+
+TEST(DestinosEmUso, EveryNameTakenGivesNothingAndHoldsNothing) {
+  Disk disk;
+  disk.files.insert(D + "/r.pdf");
+  for (auto& p : numbered("r", ".pdf", 2, 999)) disk.files.insert(p);
+  policy::DestinosEmUso em_uso;
+  EXPECT_EQ(em_uso.reservar("/x/r.pdf", D, disk.query(), temp_of), std::nullopt);
+
+  // Room again: the refused call held no name.
+  disk.files.erase(D + "/r (500).pdf");
+  EXPECT_EQ(em_uso.reservar("/x/r.pdf", D, disk.query(), temp_of), D + "/r (500).pdf");
+  EXPECT_EQ(em_uso.reservar("/x/r.pdf", D, disk.query(), temp_of), std::nullopt);
+}
+
+// ---- Run or display ---------------------------------------------------------------------------
+
+// A slice of the shared MIME database's type hierarchy.
+const std::map<std::string, std::vector<std::string>, std::less<>> parents = {
+    {"application/x-shellscript", {"application/x-executable", "text/plain"}},
+    {"application/x-csh", {"application/x-shellscript"}},
+    {"text/x-python3", {"text/x-python"}},
+    {"text/x-python", {"application/x-executable"}},
+    {"application/vnd.appimage", {"application/x-executable", "application/vnd.squashfs"}},
+    {"application/x-desktop", {"text/plain"}},
+    {"application/x-theme", {"application/x-desktop"}},
+    {"application/x-source-rpm", {"application/x-rpm"}},
+    {"application/json", {"application/javascript"}},
+    {"application/geo+json", {"application/json"}},
+    {"application/javascript", {"application/ecmascript"}},
+    {"application/ecmascript", {"application/x-executable"}},
+    {"application/x-msi", {"application/x-ole-storage"}},
+    {"application/msword", {"application/x-ole-storage"}},
+};
+
+bool is_a(std::string_view type, std::string_view kind) {
+  if (type == kind) return true;
+  const auto it = parents.find(type);
+  if (it == parents.end()) return false;
+  for (const std::string& p : it->second)
+    if (is_a(p, kind)) return true;
+  return false;
+}
+
+struct RunCase {
+  const char* type;
+  unsigned mode;
+  bool runs;
+};
+
+class SeriaExecutado : public testing::TestWithParam<RunCase> {};
+
+TEST_P(SeriaExecutado, ByTypeAndMode) {
+  const RunCase& c = GetParam();
+  EXPECT_EQ(policy::seria_executado(c.type, c.mode, is_a), c.runs) << c.type << " mode " << std::oct << c.mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeriaExecutado,
+    testing::Values(
+        // Documents open.
+        RunCase{"application/pdf", 0644, false}, RunCase{"image/png", 0600, false},
+        RunCase{"text/plain", 0644, false}, RunCase{"application/zip", 0644, false},
+        RunCase{"application/octet-stream", 0644, false}, RunCase{"application/msword", 0644, false},
+        RunCase{"application/json", 0644, false}, RunCase{"application/geo+json", 0644, false},
+        RunCase{"application/javascript", 0644, false},
+        // Any execute bit keeps a document closed.
+        RunCase{"application/pdf", 0755, true}, RunCase{"application/pdf", 0100, true},
+        RunCase{"application/pdf", 0010, true}, RunCase{"application/pdf", 0001, true},
+        RunCase{"application/pdf", 04644, false},
+        // Programs, scripts, launchers and packages stay in the folder.
+        RunCase{"application/x-executable", 0644, true}, RunCase{"application/x-sharedlib", 0644, true},
+        RunCase{"application/x-pie-executable", 0644, true}, RunCase{"application/x-shellscript", 0644, true},
+        RunCase{"application/x-csh", 0644, true}, RunCase{"text/x-python3", 0644, true},
+        RunCase{"application/x-desktop", 0644, true}, RunCase{"application/x-theme", 0644, true},
+        RunCase{"application/vnd.appimage", 0644, true}, RunCase{"application/x-iso9660-appimage", 0644, true},
+        RunCase{"application/vnd.debian.binary-package", 0644, true}, RunCase{"application/x-rpm", 0644, true},
+        RunCase{"application/x-source-rpm", 0644, true}, RunCase{"application/vnd.flatpak.ref", 0644, true},
+        RunCase{"application/x-msi", 0644, true}, RunCase{"application/x-ms-dos-executable", 0644, true},
+        RunCase{"application/x-java-archive", 0644, true},
+        // Nothing known about the file.
+        RunCase{"", 0644, true}));
+
+}  // namespace
