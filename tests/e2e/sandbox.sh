@@ -1,7 +1,6 @@
 # Sandbox pieces shared by tests/e2e/run.sh and demo/run.sh. Source it; it defines functions only.
 #
 # Outside the namespaces:   sandbox_prepare DIR HOSTS_FILE   (certificates, hosts, bus config, data dirs)
-#                           sandbox_unshare CMD...            (user + net + mount + pid namespaces)
 # Inside them:              sandbox_network DIR               (loopback, veth, default route, bind mounts)
 #
 # Every function returns non-zero with a message on standard error when it fails; the caller
@@ -26,12 +25,6 @@ sandbox_check_namespaces() {
         echo "$err"
         return 1
     fi
-}
-
-# sandbox_unshare CMD...: runs CMD as root of new user, network, mount and pid namespaces; every
-# process left behind dies with CMD.
-sandbox_unshare() {
-    unshare -Urnm --pid --fork --mount-proc -- "$@"
 }
 
 # sandbox_hosts HOSTS_FILE: the host names listed in the file (comments and blank lines skipped).
