@@ -128,6 +128,8 @@ def program_env(home):
 
 def main():
     binary = os.environ["ORVEL_BIN"]
+    with open(os.path.join(SANDBOX, "demo.pid"), "w") as f:
+        f.write(str(os.getpid()))
     home = make_home()
     service = svc.FakeService(os.path.join(SANDBOX, "pki"))
     service.reset(log_path=home.requests_log)
@@ -142,8 +144,13 @@ def main():
     with open(log_path, "wb") as log:
         proc = subprocess.Popen([binary], env=program_env(home), cwd=home.path, stdin=subprocess.DEVNULL,
                                 stdout=log, stderr=log)
-    signal.signal(signal.SIGINT, lambda *_: proc.terminate())
-    signal.signal(signal.SIGTERM, lambda *_: proc.terminate())
+    stopped = []
+
+    def stop(*_):
+        stopped.append(True)
+        proc.terminate()
+    signal.signal(signal.SIGINT, stop)
+    signal.signal(signal.SIGTERM, stop)
     rc = proc.wait()
     time.sleep(0.3)
     watcher.stop.set()
@@ -152,9 +159,11 @@ def main():
         errors = [ln.rstrip() for ln in f if "erro ao abrir" in ln or "cannot open display" in ln]
     for ln in errors:
         say(f"the program said: {ln}")
-    say(f"the program ended with status {rc}; {len(home.recorded())} hand-over(s); "
-        f"Baixados: {', '.join(home.downloaded())}")
+    ended = "was stopped" if stopped else f"ended with status {rc}"
+    say(f"the program {ended}; {len(home.recorded())} hand-over(s); Baixados: {', '.join(home.downloaded())}")
     service.close()
+    if stopped:
+        return 130
     return 0 if rc == 0 else 1
 
 

@@ -104,8 +104,20 @@ stage_outer() {
     err=$(sandbox_prepare "$SANDBOX" "$REPO/tests/e2e/hosts" 2>&1) || fail "$err"
 
     export SANDBOX ORVEL_BIN DEMO_X11="${DEMO_X11:-}" DEMO_WAYLAND="${DEMO_WAYLAND:-}" XAUTHORITY="${XAUTHORITY:-}"
-    env DEMO_STAGE=ns unshare -Urnm --pid --fork --mount-proc -- "$SELF" "$@"
-    local rc=$?
+    # The sandbox runs in the background so that Ctrl+C, or a signal to this script, can end it in
+    # order: the namespace's first process passes SIGTERM on to the demo, which closes the program
+    # and reports; whatever is still there 5 s later is killed with the namespace.
+    env DEMO_STAGE=ns unshare -Urnm --pid --fork --mount-proc -- "$SELF" "$@" &
+    local child=$! stop_at="" rc
+    trap 'echo "demo: stopping" >&2; stop_at=$SECONDS; kill -TERM $(ps -o pid= --ppid $child) 2>/dev/null' INT TERM HUP
+    while kill -0 $child 2>/dev/null; do
+        if [ -n "$stop_at" ] && [ $((SECONDS - stop_at)) -ge 5 ]; then
+            kill -KILL $(ps -o pid= --ppid $child) 2>/dev/null
+        fi
+        sleep 0.2
+    done
+    wait $child
+    rc=$?
     [ "${DEMO_KEEP:-0}" = 1 ] && echo "demo: sandbox kept in $SANDBOX (program output: $SANDBOX/orvel-lumatra.log)"
     exit $rc
 }
@@ -121,10 +133,18 @@ stage_ns() {
     [ -n "$XAUTHORITY" ] || unset XAUTHORITY
     export HOME="$SANDBOX/demo/home" XDG_RUNTIME_DIR="$SANDBOX/run"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-    # Not exec'd: this shell is the namespace's first process and quietly reaps what the program
-    # leaves behind.
+    # This shell is the namespace's first process: it quietly reaps what the program leaves behind,
+    # and passes SIGTERM on to the demo.
     dbus-run-session --config-file="$SANDBOX/session.conf" --dbus-daemon="$SANDBOX/dbus-daemon" \
-        -- /usr/bin/python3 "$HERE/demo.py"
+        -- /usr/bin/python3 "$HERE/demo.py" &
+    local job=$! rc
+    trap '[ -s "$SANDBOX/demo.pid" ] && kill -TERM "$(cat "$SANDBOX/demo.pid")" 2>/dev/null' TERM
+    while :; do
+        wait $job
+        rc=$?
+        kill -0 $job 2>/dev/null || break
+    done
+    exit $rc
 }
 
 case "${DEMO_STAGE:-}" in
