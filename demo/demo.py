@@ -3,7 +3,8 @@ are recorders, and the program on the user's display. Started by demo/run.sh ins
 (namespaces, hosts, test CA, private session bus); it ends when the program ends.
 
 Prints to the terminal what the program does that a user would otherwise see elsewhere: the
-service's requests, every address handed to the system, every file that lands in Baixados."""
+service's requests, every address handed to the system, every file that lands in Baixados.
+DEMO_SMOKE=1 ends the demo once its page has run in the program (a check of the demo itself)."""
 import json
 import os
 import signal
@@ -151,6 +152,11 @@ def main():
         proc.terminate()
     signal.signal(signal.SIGINT, stop)
     signal.signal(signal.SIGTERM, stop)
+    smoke = os.environ.get("DEMO_SMOKE") == "1"
+    if smoke:
+        # A check of the demo itself: end as soon as the demo page runs its script in the program.
+        threading.Thread(target=lambda: (service.wait_request("/demo/estado", timeout=60), proc.terminate()),
+                         daemon=True).start()
     rc = proc.wait()
     time.sleep(0.3)
     watcher.stop.set()
@@ -162,6 +168,10 @@ def main():
     ended = "was stopped" if stopped else f"ended with status {rc}"
     say(f"the program {ended}; {len(home.recorded())} hand-over(s); Baixados: {', '.join(home.downloaded())}")
     service.close()
+    if smoke:
+        up = bool(service.requests("/demo/estado"))
+        say("smoke check: " + ("the demo page ran in the program" if up else "the demo page never ran"))
+        return 0 if up else 1
     if stopped:
         return 130
     return 0 if rc == 0 else 1
