@@ -7,6 +7,12 @@ namespace {
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_scheme_char(char c) { return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 
+bool is_special(std::string_view scheme) {
+  for (std::string_view s : {"http", "https", "ws", "wss", "ftp", "file"})
+    if (scheme == s) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<Url> parse_url(std::string_view text) {
@@ -36,6 +42,8 @@ std::optional<Url> parse_url(std::string_view text) {
     const size_t end = rest.find('/');
     std::string_view authority = rest.substr(0, end);
     url.path = end == std::string_view::npos ? "" : std::string(rest.substr(end));
+    // URLs of the special schemes always have a path; the serialised form spells it "/".
+    if (url.path.empty() && is_special(url.scheme)) url.path.push_back('/');
     if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
     std::string_view host = authority;
     if (authority.starts_with('[')) {

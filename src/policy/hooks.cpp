@@ -1,8 +1,24 @@
 #include "policy/hooks.hpp"
 
+#include "policy/navigation.hpp"
+
 namespace policy {
 
-bool navigation_hook(platform::App&, const std::string&) { return true; }
-void new_window_hook(platform::App&, const std::string&) {}
+void abrir_externo(platform::App& app, const Url& url) {
+  if (entregue_ao_sistema(url)) app.open_url(url.text);
+}
+
+bool navigation_hook(platform::App& app, const std::string& address) {
+  const std::optional<Url> url = parse_url(address);
+  // The engine hands over absolute, serialised URLs; one that cannot be read is not loaded.
+  if (!url) return false;
+  const bool allowed = navegacao_permitida(*url);
+  if (!allowed) abrir_externo(app, *url);
+  return allowed;
+}
+
+void new_window_hook(platform::App& app, const std::string& address) {
+  if (const std::optional<Url> url = parse_url(address)) abrir_externo(app, *url);
+}
 
 }  // namespace policy

@@ -3,12 +3,21 @@
 #include <memory>
 #include <string>
 
+#include "common/url.hpp"
 #include "platform/shell.hpp"
 
 namespace policy {
 
+// Hands the address to the system's default handler when its scheme is one the system is asked
+// to open; drops it otherwise. Never waits for the handler; a failed hand-over is ignored.
+void abrir_externo(platform::App& app, const Url& url);
+
+// Navigation hook (main window and print windows): lets the addresses of the in-window rule load
+// and cancels the others, handing them over.
 bool navigation_hook(platform::App& app, const std::string& url);
+// New-window hook (main window only): no window is created; the address is handed over.
 void new_window_hook(platform::App& app, const std::string& url);
+
 std::shared_ptr<platform::DownloadHook> download_hook();
 
 }  // namespace policy

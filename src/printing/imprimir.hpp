@@ -1,7 +1,14 @@
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include "platform/shell.hpp"
 
 namespace printing {
+
+// The page command "imprimir": opens a print window for the HTML document `html`, titled after
+// `nome`, whose every finished load brings up the system's print dialog. Resolves with null as
+// soon as the window exists.
+platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args);
 
 // The page-command handler: the program offers exactly one command, "imprimir".
 platform::CommandResult handle_command(platform::App& app, const platform::Invocation& call);

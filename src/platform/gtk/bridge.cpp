@@ -1,8 +1,144 @@
 // Command bridge between pages and the program.
+//
+// The engine's script-message signal says nothing about which frame posted a message, so the
+// bridge is reachable from the top-level document alone: its message handler lives in a script
+// world of its own, which pages and frames cannot see (they find no `window.webkit`), and the only
+// script of that world is injected into the top frame. That script listens for requests that the
+// document posts to its own window (event.source === window: a frame's message to its parent is
+// not one of them), forwards them and posts the answer back the same way. The page-side form is
+// in docs/bridge.md.
+//
+// Every call is checked against the capability set before the command handler runs; the origin
+// is the address of the document that the top frame shows when the message arrives.
+#include <string_view>
+
 #include "platform/gtk/internal.hpp"
 
 namespace platform::gtk {
+namespace {
 
-void bridge_attach(AppState&, WindowState&, WebKitUserContentManager*) {}
+constexpr const char* world_name = "bridge";
+constexpr const char* handler_name = "invoke";
+
+// The bridge's own script, in its world, top frame only, before any script of the page.
+constexpr std::string_view world_script = R"JS((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.invoke;
+  if (!handler) return;
+  const post = window.postMessage.bind(window);
+  window.addEventListener('message', (event) => {
+    if (event.source !== window) return;
+    const request = event.data;
+    if (request === null || typeof request !== 'object' || request.__bridge !== 'invoke') return;
+    const id = request.id;
+    const reply = (answer) => post(Object.assign({ __bridge: 'reply', id }, answer), '*');
+    let sent;
+    try {
+      sent = handler.postMessage({ cmd: request.cmd, args: request.args === undefined ? {} : request.args });
+    } catch (e) {
+      reply({ ok: false, error: 'invalid bridge call: ' + String(e && e.message) });
+      return;
+    }
+    sent.then((value) => reply({ ok: true, value: value === undefined ? null : value }),
+              (error) => reply({ ok: false, error: String(error && error.message !== undefined ? error.message : error) }));
+  });
+})();)JS";
+
+// The dialog plugin's page script: a page's alert and confirm become calls over the bridge.
+// Those commands have no grant, so an alert shows nothing and a confirmation answers with a
+// rejected promise. Frames keep the engine's own functions, whose dialogs are never shown.
+constexpr std::string_view dialog_script = R"JS((() => {
+  const post = window.postMessage.bind(window);
+  const listen = window.addEventListener.bind(window);
+  const unlisten = window.removeEventListener.bind(window);
+  const prefix = 'dialog-' + Math.random().toString(36).slice(2) + '-';
+  let next = 0;
+  const invoke = (cmd, args) => new Promise((resolve, reject) => {
+    const id = prefix + (next++);
+    const onReply = (event) => {
+      const m = event.data;
+      if (event.source !== window || m === null || typeof m !== 'object' || m.__bridge !== 'reply' || m.id !== id) return;
+      unlisten('message', onReply);
+      if (m.ok) resolve(m.value); else reject(new Error(m.error));
+    };
+    listen('message', onReply);
+    post({ __bridge: 'invoke', id, cmd, args }, '*');
+  });
+  const text = (value) => { try { return value === undefined ? '' : String(value); } catch (e) { return ''; } };
+  window.alert = function alert(message) {
+    invoke('plugin:dialog|message', { message: text(message) }).catch(() => {});
+  };
+  window.confirm = function confirm(message) {
+    return invoke('plugin:dialog|ask', { message: text(message) });
+  };
+})();)JS";
+
+void add_script(WebKitUserContentManager* ucm, std::string_view source, const char* world) {
+  const std::string text(source);
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(ucm, script);
+  webkit_user_script_unref(script);
+}
+
+// What a call answers: a value or the text of a rejection.
+CommandResult answer(WindowState& w, JSCValue* message) {
+  auto app = w.app.lock();
+  if (!app || !w.view) return std::unexpected(std::string("the window is gone"));
+  // Read now, before anything else can run: the document that posted is the one shown.
+  const std::string address = w.document_uri;
+
+  GCharPtr json(jsc_value_to_json(message, 0));
+  nlohmann::json call = json ? nlohmann::json::parse(json.get(), nullptr, false) : nlohmann::json();
+  if (call.is_discarded() || !call.is_object())
+    return std::unexpected(std::string("invalid bridge call: the message cannot be read"));
+  const auto cmd = call.find("cmd");
+  if (cmd == call.end() || !cmd->is_string())
+    return std::unexpected(std::string("invalid bridge call: no command name"));
+  const std::string command = cmd->get<std::string>();
+
+  const config::CallSite site{command, w.label, w.label, address};
+  if (!app->settings.capabilities.allows(site))
+    return std::unexpected("command \"" + command + "\" is not allowed here");
+  if (!app->commands) return std::unexpected("command \"" + command + "\" is not known");
+
+  Invocation invocation;
+  invocation.command = command;
+  const auto args = call.find("args");
+  invocation.args = args == call.end() ? nlohmann::json::object() : std::move(*args);
+  invocation.window_label = w.label;
+  invocation.webview_label = w.label;
+  invocation.page_address = address;
+  App handle(app);
+  return app->commands(handle, invocation);
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+  auto& w = **static_cast<std::shared_ptr<WindowState>*>(data);
+  const CommandResult result = answer(w, message);
+  if (!result) {
+    webkit_script_message_reply_return_error_message(reply, result.error().c_str());
+    return TRUE;
+  }
+  JSCContext* context = jsc_value_get_context(message);
+  auto value = Ref<JSCValue>::adopt(result->is_null() ? jsc_value_new_null(context)
+                                                      : jsc_value_new_from_json(context, result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str()));
+  webkit_script_message_reply_return_value(reply, value.get());
+  return TRUE;
+}
+
+}  // namespace
+
+void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager* ucm) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(ucm, handler_name, world_name);
+  g_signal_connect_data(ucm, (std::string("script-message-with-reply-received::") + handler_name).c_str(),
+                        G_CALLBACK(on_message), new std::shared_ptr<WindowState>(window.self.lock()),
+                        [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<WindowState>*>(p); },
+                        GConnectFlags(0));
+  add_script(ucm, world_script, world_name);
+  if (app.dialogs) add_script(ucm, dialog_script, nullptr);
+}
 
 }  // namespace platform::gtk

@@ -20,6 +20,14 @@ struct WindowState {
   WebKitWebView* view = nullptr;   // owned by the window
   std::weak_ptr<AppState> app;
   std::weak_ptr<WindowState> self;
+
+  // The address of the document in the top frame: set when a load commits and on same-document
+  // navigations. While a load is pending (and across its redirects) the engine's own URI already
+  // names the new address, but the old document still runs; the command bridge checks calls
+  // against this one.
+  std::string document_uri;
+  bool load_pending = false;
+  GtkWidget* print_dialog = nullptr;  // the print dialog while it is open
 };
 
 struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp

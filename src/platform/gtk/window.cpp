@@ -3,6 +3,8 @@
 #include "shell/zoom.hpp"
 #include "platform/gtk/internal.hpp"
 
+#include <gtk/gtkunixprint.h>
+
 namespace platform {
 namespace gtk {
 namespace {
@@ -10,6 +12,9 @@ namespace {
 WindowState* state_of(gpointer data) { return static_cast<WindowState*>(data); }
 
 // ---- Navigation and new windows --------------------------------------------------------------
+// WebKit asks before every navigation of the top frame and of every sub-frame (NAVIGATION_ACTION;
+// it cannot tell which frame), before a link or form with a new-window target (NEW_WINDOW_ACTION;
+// ignoring it means "create" never comes), and for window.open through "create" alone.
 
 std::string request_uri(WebKitNavigationAction* action) {
   const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -45,18 +50,61 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   }
 }
 
-// window.open and friends: no window is ever created.
+// window.open: no window is ever created.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
   deny_new_window(state_of(data), request_uri(action));
   return nullptr;
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+// ---- Page loads -------------------------------------------------------------------------------
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   WindowState* w = state_of(data);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      w->load_pending = true;
+      break;
+    case WEBKIT_LOAD_COMMITTED: {
+      w->load_pending = false;
+      const gchar* uri = webkit_web_view_get_uri(view);
+      w->document_uri = uri ? uri : "";
+      break;
+    }
+    case WEBKIT_LOAD_FINISHED:
+      w->load_pending = false;  // a load that never committed leaves the old document in place
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      break;
+  }
   if (!w->options.on_page_load) return;
   if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
   Window window(w->self);
   w->options.on_page_load(window, event == WEBKIT_LOAD_FINISHED ? PageLoad::finished : PageLoad::started);
+}
+
+// Same-document navigations (history.pushState, fragments) change the address without a load.
+void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  WindowState* w = state_of(data);
+  if (w->load_pending) return;
+  const gchar* uri = webkit_web_view_get_uri(view);
+  w->document_uri = uri ? uri : "";
+}
+
+// No native alert, confirm, prompt or leave-page dialog is ever shown: an alert is dropped, a
+// confirmation or prompt is answered as cancelled, and leaving a page is always allowed.
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+      break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+      break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:  // an untouched prompt answers null
+      break;
+  }
+  return TRUE;
 }
 
 // ---- Zoom and window actions -----------------------------------------------------------------
@@ -122,12 +170,19 @@ Result<Window> App::build_window(WindowOptions options) {
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
+  // Every new-window request of a page, with or without a click behind it, reaches the new-window
+  // hook instead of being dropped by the engine's pop-up blocker.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
+  // Pages may navigate the window to data: addresses (the engine refuses that by default).
+  webkit_settings_set_allow_top_navigation_to_data_urls(settings.get(), TRUE);
 
   // The view is a floating widget: the window takes it over.
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state_->context.get(),
                                          "user-content-manager", ucm.get(), "settings", settings.get(), nullptr));
   w->window = GTK_WINDOW(gtk_application_window_new(state_->application.get()));
   gtk_window_set_title(w->window, o.title.c_str());
+  // The label is the window's role for the window manager (WM_WINDOW_ROLE on X11).
+  gtk_window_set_role(w->window, w->label.c_str());
   if (o.inner_size)
     gtk_window_set_default_size(w->window, static_cast<int>(o.inner_size->first), static_cast<int>(o.inner_size->second));
   if (o.center) gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
@@ -164,6 +219,8 @@ Result<Window> App::build_window(WindowOptions options) {
   downloads_attach_view(*w);
   g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
+  g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
+  g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
 
   state_->windows.emplace(w->label, w);
@@ -195,20 +252,69 @@ void Window::set_focus() {
 
 void Window::print() {
   auto w = state_.lock();
-  if (!w || !w->view) return;
-  // The print dialog runs a loop of its own: start it from an idle callback so that the caller
-  // (a load-changed handler, typically) returns first.
-  auto* view = static_cast<WebKitWebView*>(g_object_ref(w->view));
-  g_idle_add(
-      [](gpointer p) -> gboolean {
-        auto view = gtk::Ref<WebKitWebView>::adopt(static_cast<WebKitWebView*>(p));
-        GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view.get()));
-        if (!GTK_IS_WINDOW(toplevel)) return G_SOURCE_REMOVE;
-        auto operation = gtk::Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(view.get()));
-        webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(toplevel));
-        return G_SOURCE_REMOVE;
-      },
-      view);
+  if (!w || !w->view || !w->window) return;
+  // One print dialog per window: a load that finishes while it is open brings it forward.
+  if (w->print_dialog) {
+    gtk_window_present(GTK_WINDOW(w->print_dialog));
+    return;
+  }
+  // The dialog is the system's print dialog, shown without a loop of its own, so that several
+  // print windows can each have theirs and nothing waits for the user's choice. On "Print" the
+  // operation prints with the chosen printer and settings.
+  auto operation = gtk::Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w->view));
+  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, w->window);
+  auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
+  gtk_print_unix_dialog_set_manual_capabilities(
+      unix_dialog, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
+                                        GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
+                                        GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+                                        GTK_PRINT_CAPABILITY_SCALE));
+  gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+
+  struct PrintJob {
+    gtk::Ref<WebKitPrintOperation> operation;
+    std::weak_ptr<WindowState> window;
+  };
+  auto* job = new PrintJob{operation, w};
+  g_object_set_data_full(G_OBJECT(dialog), "orvel-print-job", job, [](gpointer p) { delete static_cast<PrintJob*>(p); });
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer) {
+                     if (response == GTK_RESPONSE_APPLY) return;  // "Preview": the dialog stays
+                     auto* job = static_cast<PrintJob*>(g_object_get_data(G_OBJECT(d), "orvel-print-job"));
+                     auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(d);
+                     if (response == GTK_RESPONSE_OK) {
+                       auto settings = gtk::Ref<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(unix_dialog));
+                       webkit_print_operation_set_print_settings(job->operation.get(), settings.get());
+                       webkit_print_operation_set_page_setup(job->operation.get(),
+                                                             gtk_print_unix_dialog_get_page_setup(unix_dialog));
+                       // The operation holds a reference of its own until it has finished; its
+                       // result is ignored.
+                       WebKitPrintOperation* op = job->operation.get();
+                       g_object_set_data_full(G_OBJECT(op), "orvel-printing", new gtk::Ref<WebKitPrintOperation>(job->operation),
+                                              [](gpointer p) { delete static_cast<gtk::Ref<WebKitPrintOperation>*>(p); });
+                       g_signal_connect(op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer) {
+                                          // Released once the engine is done with the signal.
+                                          g_idle_add(
+                                              [](gpointer p) -> gboolean {
+                                                g_object_set_data(G_OBJECT(p), "orvel-printing", nullptr);
+                                                return G_SOURCE_REMOVE;
+                                              },
+                                              o);
+                                        }),
+                                        nullptr);
+                       webkit_print_operation_print(op);
+                     }
+                     gtk_widget_destroy(GTK_WIDGET(d));
+                   }),
+                   nullptr);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer) {
+                     auto* job = static_cast<PrintJob*>(g_object_get_data(G_OBJECT(d), "orvel-print-job"));
+                     if (auto window = job ? job->window.lock() : nullptr; window && window->print_dialog == d)
+                       window->print_dialog = nullptr;
+                   }),
+                   nullptr);
+  w->print_dialog = dialog;
+  gtk_widget_show(dialog);
 }
 
 }  // namespace platform
