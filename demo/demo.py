@@ -72,7 +72,8 @@ def make_home():
 
 def routes(service, home):
     def estado(_req):
-        return svc.json_reply({"entregas": [list(r) for r in home.recorded()], "baixados": home.downloaded()},
+        return svc.json_reply({"entregas": [[ROLE_NAMES.get(role, role), arg] for role, arg in home.recorded()],
+                               "baixados": home.downloaded()},
                               headers={"Cache-Control": "no-store"})
 
     service.route("/entrar", svc.Reply(read("entrar.html")))
