@@ -91,7 +91,8 @@ def test_control_fields_name_the_package_its_maker_and_the_libraries_it_links(pa
     # Synopsis for Linux, then the identity's own description as the long text.
     assert f["Description"] == "Orvel Lumatra para Linux\nPrograma do Orvel Lumatra para Windows e Mac"
     depends = {d.strip().split(" ")[0] for d in f["Depends"].split(",")}
-    for lib in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libglib2.0-0", "ca-certificates"):
+    for lib in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libglib2.0-0", "libcurl4",
+                "ca-certificates"):
         assert lib in depends, (lib, f["Depends"])
     assert not [d for d in depends if d.endswith("-dev")], f["Depends"]
 
