@@ -10,7 +10,7 @@
 #   - unprivileged user namespaces (unshare -Urnm): the program's network is a namespace of its
 #     own where the service's host names lead to the fake service on 127.0.0.1 and a test CA made
 #     for this run is trusted; nothing else of the machine is reachable, nothing leaves it;
-#   - the release program (built here with cmake when missing) and /usr/bin/python3.
+#   - the release program (built here, as scripts/run.sh does, when missing) and /usr/bin/python3.
 #
 # Environment:
 #   ORVEL_BIN    program to run (default: build/release/orvel-lumatra, built when missing)
@@ -84,9 +84,10 @@ stage_outer() {
     if [ -z "${ORVEL_BIN:-}" ]; then
         ORVEL_BIN="$REPO/build/release/orvel-lumatra"
         if [ ! -x "$ORVEL_BIN" ]; then
-            echo "demo: building the release program first"
-            (cd "$REPO" && cmake --preset release >/dev/null && cmake --build --preset release) ||
-                fail "the build failed (scripts/run.sh installs what the build needs)"
+            echo "demo: building the release program first (as scripts/run.sh does)"
+            (cd "$REPO" && source scripts/packages.sh && install_packages "${BUILD_PACKAGES[@]}" &&
+                cmake --preset release -DORVEL_BUILD_TESTS=OFF >/dev/null && cmake --build --preset release) ||
+                fail "the build failed"
         fi
     fi
     [ -x "$ORVEL_BIN" ] || fail "ORVEL_BIN=$ORVEL_BIN is not an executable"
