@@ -156,7 +156,7 @@ def main():
     smoke = os.environ.get("DEMO_SMOKE") == "1"
     if smoke:
         # A check of the demo itself: end as soon as the demo page runs its script in the program.
-        threading.Thread(target=lambda: (service.wait_request("/demo/estado", timeout=60), proc.terminate()),
+        threading.Thread(target=lambda: (service.wait_request("/demo/estado", timeout=60), stop()),
                          daemon=True).start()
     rc = proc.wait()
     time.sleep(0.3)
