@@ -208,7 +208,7 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
   accel("win.zoom-reset", {"<Control>0", "<Control>KP_0"});
 
   app->context = gtk::make_context(*app);
-  if (app->window_state_options) gtk::window_state_load(*app);
+  if (app->window_state_options) gtk::window_state_load(*app, App(app).config_dir());
   return App(app);
 }
 

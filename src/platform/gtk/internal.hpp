@@ -59,7 +59,7 @@ namespace gtk {
 App app_of(const WindowState& w);
 
 // Window-state persistence (platform/gtk/window_state.cpp).
-void window_state_load(AppState& app);
+void window_state_load(AppState& app, const std::string& folder);  // once, at build
 void window_state_attach(AppState& app, WindowState& window);  // before the window is shown
 void window_state_save(AppState& app);                         // once, at exit
 
