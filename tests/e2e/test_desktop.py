@@ -131,6 +131,10 @@ def test_window_and_folders_carry_the_identity_of_the_desktop_entry(app, home, s
     instance, klass = [s.strip().strip('"') for s in w.prop("WM_CLASS").split(",")]
     assert entry["StartupWMClass"] in (instance, klass), (instance, klass)
     assert entry.get("StartupNotify") == "true"
-    # The web engine keeps its data in the folders named after the same identifier.
+    # The web engine's data and, at exit, the window state go to the folders named after the same
+    # identifier.
     wait_until(lambda: os.path.isdir(home.data_dir), 5, f"the data folder {home.data_dir}")
-    assert sorted(d for d in os.listdir(home.data) if d.startswith("br.")) == [APP_ID]
+    app.quit()
+    assert os.path.isfile(home.window_state_path)
+    for base in (home.data, home.config):
+        assert [d for d in os.listdir(base) if d.startswith("br.")] == [APP_ID], base
