@@ -24,6 +24,8 @@ set -uo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SELF="$HERE/run.sh"
+# shellcheck source=tests/e2e/sandbox.sh
+source "$HERE/sandbox.sh"
 
 die() {
     echo "e2e: cannot build the sandbox: $*" >&2
@@ -31,11 +33,9 @@ die() {
 }
 
 stage_outer() {
-    local missing=() cmd
-    for cmd in unshare ip mount xvfb-run Xvfb xauth dbus-run-session dbus-daemon openbox \
-               xdotool wmctrl xprop xwininfo openssl timeout; do
-        command -v "$cmd" >/dev/null 2>&1 || missing+=("$cmd")
-    done
+    local missing=()
+    read -r -a missing <<<"$(sandbox_missing_tools "${SANDBOX_TOOLS[@]}" xvfb-run Xvfb xauth openbox \
+        xdotool wmctrl xprop xwininfo)"
     [ -x /usr/bin/python3 ] || missing+=("/usr/bin/python3")
     [ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] || missing+=("org.a11y.Bus.service (at-spi2-core)")
     if [ ${#missing[@]} -gt 0 ]; then
@@ -54,7 +54,7 @@ import pyatspi, pytest' 2>&1); then
         die "/usr/bin/python3 lacks gi, pyatspi or pytest (python3-gi gir1.2-atspi-2.0 python3-pyatspi python3-pytest)"
     fi
     local nserr
-    if ! nserr=$(unshare -Urnm --pid --fork --mount-proc -- true 2>&1); then
+    if ! nserr=$(sandbox_check_namespaces); then
         echo "$nserr" >&2
         die "user/network/mount/pid namespaces are not available (unshare -Urnm --pid --fork failed)"
     fi
@@ -68,44 +68,9 @@ import pyatspi, pytest' 2>&1); then
     export SANDBOX
     # shellcheck disable=SC2064
     [ "${E2E_KEEP:-0}" = 1 ] || trap "rm -rf '$SANDBOX'" EXIT
-    mkdir -p "$SANDBOX/pki" "$SANDBOX/etc" "$SANDBOX/dbus-services" "$SANDBOX/share" "$SANDBOX/home" \
-             "$SANDBOX/tests" || die "cannot create $SANDBOX"
-
-    make_pki "$SANDBOX/pki" || die "certificate generation with openssl failed"
-
-    {
-        echo "127.0.0.1 localhost"
-        echo "::1 localhost"
-        grep -v '^\s*\(#\|$\)' "$HERE/hosts" | sed 's/^/127.0.0.1 /'
-    } >"$SANDBOX/etc/hosts"
-    echo "nameserver 127.0.0.1" >"$SANDBOX/etc/resolv.conf"
-
-    ln -s /usr/share/dbus-1/services/org.a11y.Bus.service "$SANDBOX/dbus-services/"
-    cat >"$SANDBOX/session.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <keep_umask/>
-  <listen>unix:tmpdir=$SANDBOX</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$SANDBOX/dbus-services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-    # The bus and the services it starts write their chatter to a log, not to the test output.
-    printf '#!/bin/sh\nexec dbus-daemon "$@" >>"%s/dbus.log" 2>&1\n' "$SANDBOX" >"$SANDBOX/dbus-daemon"
-    chmod +x "$SANDBOX/dbus-daemon"
-    # The system's data dirs without its applications folder: the program must only ever reach
-    # the recording handlers of each test, never a real browser or viewer of this machine.
-    local d
-    for d in /usr/share/*; do
-        [ "$(basename "$d")" = applications ] || ln -s "$d" "$SANDBOX/share/"
-    done
+    mkdir -p "$SANDBOX/home" "$SANDBOX/tests" || die "cannot create $SANDBOX"
+    local err
+    err=$(sandbox_prepare "$SANDBOX" "$HERE/hosts" 2>&1) || die "$err"
 
     timeout --kill-after=20 "${E2E_TIMEOUT:-3600}" \
         env E2E_STAGE=ns unshare -Urnm --pid --fork --mount-proc -- "$SELF" "$@"
@@ -115,51 +80,9 @@ EOF
     exit $rc
 }
 
-# make_pki DIR: a trusted test CA, an untrusted one, and one server certificate from each,
-# valid for every host in tests/e2e/hosts and 127.0.0.1.
-make_pki() {
-    local dir=$1 san="IP:127.0.0.1" h
-    for h in $(grep -v '^\s*\(#\|$\)' "$HERE/hosts"); do san="$san,DNS:$h"; done
-    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\nsubjectKeyIdentifier=hash\nauthorityKeyIdentifier=keyid,issuer\nsubjectAltName=%s\n' \
-        "$san" >"$dir/server.ext"
-    local name cn
-    for name in trusted untrusted; do
-        cn="Orvel E2E $name test CA"
-        openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 3 \
-            -keyout "$dir/$name-ca.key" -out "$dir/$name-ca.crt" -subj "/O=E2E/CN=$cn" 2>"$dir/openssl.log" || return 1
-        openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
-            -keyout "$dir/$name-server.key" -out "$dir/$name-server.csr" \
-            -subj "/O=E2E/CN=www.orvellumatra.com.br" 2>>"$dir/openssl.log" || return 1
-        openssl x509 -req -in "$dir/$name-server.csr" -CA "$dir/$name-ca.crt" -CAkey "$dir/$name-ca.key" \
-            -CAcreateserial -days 2 -extfile "$dir/server.ext" -out "$dir/$name-server.crt" \
-            2>>"$dir/openssl.log" || return 1
-    done
-    cat /etc/ssl/certs/ca-certificates.crt "$dir/trusted-ca.crt" >"$dir/bundle.crt"
-}
-
-# bind_file SRC DEST: bind-mount SRC over DEST (over the target when DEST is a symlink).
-bind_file() {
-    local target
-    target=$(readlink -f "$2")
-    if [ -e "$target" ]; then
-        mount --bind "$1" "$target" || die "mount --bind $1 $target failed"
-    elif [ "$2" = /etc/resolv.conf ]; then
-        # No resolver file at all: the C library then asks 127.0.0.1, as intended.
-        :
-    else
-        die "$2 does not exist"
-    fi
-}
-
 stage_ns() {
-    ip link set lo up || die "ip link set lo up failed"
-    ip link add v0 type veth peer name v1 || die "cannot create the veth pair (ip link add v0 type veth)"
-    ip addr add 192.0.2.1/32 dev v0 || die "ip addr add failed"
-    ip link set v0 up && ip link set v1 up || die "ip link set up failed"
-    ip route add default dev v0 || die "ip route add default dev v0 failed"
-    bind_file "$SANDBOX/etc/hosts" /etc/hosts
-    bind_file "$SANDBOX/etc/resolv.conf" /etc/resolv.conf
-    bind_file "$SANDBOX/pki/bundle.crt" /etc/ssl/certs/ca-certificates.crt
+    local err
+    err=$(sandbox_network "$SANDBOX" 2>&1) || die "$err"
 
     export HOME="$SANDBOX/home" LANG=C.UTF-8
     unset LC_ALL LANGUAGE NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DISPLAY XAUTHORITY \

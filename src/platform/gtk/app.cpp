@@ -164,10 +164,17 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
   }
   g_set_application_name(app->settings.identity.product_name.c_str());
 
-  const config::Icon& icon = app->settings.default_icon;
-  auto pixbuf = gtk::Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                                    icon.height, icon.width * 4, nullptr, nullptr));
-  gtk_window_set_default_icon(pixbuf.get());
+  // Windows show the icon that the icon theme has under the application identifier (installed
+  // with the program), in all its sizes; without it, the embedded 32x32 icon.
+  const std::string& icon_name = app->settings.identity.identifier;
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon_name.c_str())) {
+    gtk_window_set_default_icon_name(icon_name.c_str());
+  } else {
+    const config::Icon& icon = app->settings.default_icon;
+    auto pixbuf = gtk::Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
+        icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4, nullptr, nullptr));
+    gtk_window_set_default_icon(pixbuf.get());
+  }
 
   app->application = gtk::Ref<GtkApplication>::adopt(
       gtk_application_new(app->settings.identity.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
