@@ -11,6 +11,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon at-spi2-core
   python3 python3-pytest python3-gi python3-pyatspi gir1.2-atspi-2.0
   shared-mime-info iproute2 util-linux openssl curl ca-certificates
+  desktop-file-utils appstream dpkg-dev file
 )
 
 install_packages() {
