@@ -10,6 +10,7 @@ import time
 from harness import pages, x11
 from harness import service as svc
 from harness.waiting import scaled, wait_until
+from nav_pages import INVOKE_JS
 
 MAIN = "principal"
 FIELDS = ("width", "height", "x", "y", "prev_x", "prev_y", "maximized", "visible", "decorated", "fullscreen")
@@ -100,20 +101,7 @@ PRINT_HTML = "<!doctype html><meta charset=utf-8><title>x</title><h1>Relatório<
 
 # A sign-in page that, once loaded, asks the program over the command bridge for print windows
 # and reports how each call ended.
-PRINTING_PAGE = """<script>
-function invocar(cmd, args) {
-  return new Promise(function (resolve, reject) {
-    var id = 'r' + Date.now().toString(36) + Math.random().toString(36).slice(2);
-    function onReply(event) {
-      var m = event.data;
-      if (event.source !== window || !m || m.__bridge !== 'reply' || m.id !== id) return;
-      window.removeEventListener('message', onReply);
-      if (m.ok) resolve(m.value); else reject(new Error(m.error));
-    }
-    window.addEventListener('message', onReply);
-    window.postMessage({ __bridge: 'invoke', id: id, cmd: cmd, args: args }, '/');
-  });
-}
+PRINTING_PAGE = "<script>" + INVOKE_JS.replace("%", "%%") + """
 addEventListener('load', function () {
   var names = %s;
   names.reduce(function (done, nome) {
