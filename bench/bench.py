@@ -4,9 +4,12 @@ Runs inside the end-to-end sandbox (bench/run.sh starts it through tests/e2e/run
 E2E_EXEC=1) and uses the harness's fake service, HOME set-up and process helpers. The two
 programs are measured interleaved, A B A B ..., each run with a fresh HOME:
 
+  web_spawn_ms  exec -> the UI process starts the web process (network_spawn_ms: the network one)
   probe_ms      exec -> the start page's probe (/api/saude) reaches the fake service
   signin_ms     exec -> the sign-in page (/entrar) is requested
   loaded_ms     exec -> the sign-in page's load report arrives
+  startup_cpu_ms  CPU time of the tree from exec to the PSS sample (utime+stime, ended
+                children included)
   pss_*         PSS of the whole process tree, SETTLE s after the sign-in page loaded
                 (smaps_rollup: Pss, and Pss_Anon + Pss_Shmem, the one for the ratio)
   idle_cpu_ms   utime + stime of every process of the tree over IDLE s on the sign-in page
@@ -23,17 +26,21 @@ import shlex
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.environ.get("E2E_HERE") or os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 
 from harness import procs  # noqa: E402
 from harness.app import App, bus_name_owned  # noqa: E402
-from harness.home import Home  # noqa: E402
-from harness.service import FakeService  # noqa: E402
+from harness.home import APP_ID, Home  # noqa: E402
+from harness import x11  # noqa: E402
+from harness.service import FakeService, Gate  # noqa: E402
 from harness.waiting import wait_until  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+STEPS_ID = "br.com.orvellumatra.bench"   # application identifier of the profiling variants
+BUS_NAMES = (APP_ID, STEPS_ID)
 KINDS = {"WebKitWebProces": "web", "WebKitNetworkPr": "network", "WebKitGPUProces": "gpu"}
 
 
@@ -69,15 +76,19 @@ def smaps_rollup(pid):
     return out
 
 
-def cpu_ticks(pid):
-    """utime + stime of the whole process (every thread), in clock ticks."""
+def cpu_ticks(pid, children=False):
+    """utime + stime of the whole process (every thread, those that ended too), in clock ticks;
+    with children, plus the time of its children that ended and were waited for."""
     try:
         with open(f"/proc/{pid}/stat", "rb") as f:
             data = f.read()
     except OSError:
         return None
     fields = data[data.rindex(b")") + 2:].split()
-    return int(fields[11]) + int(fields[12])  # fields 14 and 15 of stat(5)
+    ticks = int(fields[11]) + int(fields[12])  # fields 14 and 15 of stat(5)
+    if children:
+        ticks += int(fields[13]) + int(fields[14])
+    return ticks
 
 
 def threads(pid):
@@ -138,6 +149,34 @@ def cpu_delta(before, after):
     return per, gone
 
 
+class SpawnWatch(threading.Thread):
+    """Notes when the UI process starts its web and network processes (the engine starts them
+    from the main thread): polls /proc/<pid>/task/<pid>/children every 2 ms until both are
+    there. The time from exec to the web process is the UI process's own share of start-up."""
+
+    def __init__(self, pid, t0):
+        super().__init__(daemon=True)
+        self.pid, self.t0, self.seen, self.stop = pid, t0, {}, False
+        self.start()
+
+    def run(self):
+        path = f"/proc/{self.pid}/task/{self.pid}/children"
+        known = set()
+        while not self.stop and time.monotonic() - self.t0 < 30 and not {"web", "network"} <= set(self.seen):
+            try:
+                with open(path) as f:
+                    kids = f.read().split()
+            except OSError:
+                return
+            now = time.monotonic()
+            for k in kids:
+                name = comm(int(k))
+                if k not in known and name in KINDS:   # not yet: forked, not yet exec'd
+                    known.add(k)
+                    self.seen.setdefault(KINDS[name], (now - self.t0) * 1000)
+            time.sleep(0.002)
+
+
 # --------------------------------------------------------------------------- one run
 
 class Bench:
@@ -149,29 +188,58 @@ class Bench:
         self.service = FakeService(os.path.join(os.environ["SANDBOX"], "pki"))
         self.n = 0
 
-    def run_once(self, name, argv, env_extra, idle, settle):
+    def launch(self, name, argv, env_extra, probe=None):
+        """Start argv with a fresh HOME and the service at its defaults (probe: another
+        behaviour for /api/saude). Returns (process, exec time, workdir)."""
         self.n += 1
-        workdir = os.path.join(self.root, f"{self.n:02d}-{name}")
+        workdir = os.path.join(self.root, f"{self.n:02d}-{name.replace(' ', '_').replace(',', '')}")
         os.makedirs(workdir)
         home = Home(workdir, os.path.join(os.environ["SANDBOX"], "run", f"b{self.n}"))
         self.service.reset(log_path=home.requests_log)
+        if probe is not None:
+            self.service.route("/api/saude", probe)
         env = App(home, workdir).env(env_extra)
         env.pop("E2E_EXEC", None)
-        wait_until(lambda: not bus_name_owned(), 10, "no copy of the program on the session bus")
+        wait_until(lambda: not any(bus_name_owned(n) for n in BUS_NAMES), 10,
+                   "no copy of the program on the session bus")
         with open(os.path.join(workdir, "stdout"), "wb") as out, open(os.path.join(workdir, "stderr"), "wb") as err:
             t0 = time.monotonic()
             proc = subprocess.Popen(argv, env=env, cwd=home.path, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                     start_new_session=True)
+        return proc, t0, workdir
+
+    def end(self, proc):
+        procs.kill_tree(proc.pid)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            pass
+        procs.reap_strays()
+
+    def failed(self, name, workdir, e):
+        with open(os.path.join(workdir, "stderr"), errors="replace") as f:
+            tail = f.read()[-3000:]
+        return RuntimeError(f"run {self.n} ({name}) failed: {e}\n-- stderr --\n{tail}\n"
+                            f"-- service --\n{self.service.describe()}")
+
+    def run_once(self, name, argv, env_extra, idle, settle):
+        proc, t0, workdir = self.launch(name, argv, env_extra)
+        watch = SpawnWatch(proc.pid, t0)
         result = {"program": name}
         try:
             probe = self.service.wait_request("/api/saude", timeout=30)
             signin = self.service.wait_request("/entrar", timeout=30)
             loaded = self.service.wait_report(page="entrar", timeout=30)
+            watch.stop = True
+            watch.join()
+            result.update(web_spawn_ms=watch.seen.get("web"), network_spawn_ms=watch.seen.get("network"))
             result.update(probe_ms=(probe.time - t0) * 1000, signin_ms=(signin.time - t0) * 1000,
                           loaded_ms=(loaded.time - t0) * 1000)
             if settle is not None:
                 _sleep_until(loaded.time + settle)
                 mem = memory(proc.pid)
+                work = sum(cpu_ticks(p, children=True) or 0 for p in tree(proc.pid))
+                result["startup_cpu_ms"] = work * 1000.0 / CLK_TCK
                 result.update(pss_kib=sum(m["pss"] for m in mem.values()),
                               pss_anon_shmem_kib=sum(m["pss_anon_shmem"] for m in mem.values()),
                               processes=sum(m["count"] for m in mem.values()), memory=mem)
@@ -191,18 +259,42 @@ class Bench:
             if proc.poll() is not None:
                 raise RuntimeError(f"{name} exited with {proc.returncode} during the run")
         except Exception as e:
-            with open(os.path.join(workdir, "stderr"), errors="replace") as f:
-                tail = f.read()[-3000:]
-            raise RuntimeError(f"run {self.n} ({name}) failed: {e}\n-- stderr --\n{tail}\n"
-                               f"-- service --\n{self.service.describe()}") from None
+            raise self.failed(name, workdir, e) from None
         finally:
-            procs.kill_tree(proc.pid)
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                pass
-            procs.reap_strays()
+            self.end(proc)
         return result
+
+    def animation_check(self, name, argv, env_extra, window=3.0):
+        """The start page while its probe is held: the bar pulses. CPU per second of the tree
+        over `window` s with the window shown, then as long again with it minimized (where
+        nothing should be painted). All of it within the probe's 10 s limit."""
+        gate = Gate()
+        proc, t0, workdir = self.launch(name, argv, env_extra, probe=gate)
+        try:
+            gate.wait_held(1, timeout=30)
+            held = time.monotonic()
+            w = x11.wait_window(pid=proc.pid, title="Orvel Lumatra", timeout=10)
+            time.sleep(1.0)
+            out = {"program": name}
+            for state in ("shown", "minimized"):
+                if state == "minimized":
+                    w.minimize()
+                    time.sleep(0.3)
+                before, t1 = cpu_sample(proc.pid), time.monotonic()
+                time.sleep(window)
+                after, t2 = cpu_sample(proc.pid), time.monotonic()
+                per, _ = cpu_delta(before, after)
+                out[state] = {"run_ms_per_s": sum(p["run_ms"] for p in per.values()) / (t2 - t1),
+                              "ctxsw_per_s": sum(p["ctxsw"] for p in per.values()) / (t2 - t1),
+                              "by_process": {k: round(p["run_ms"] / (t2 - t1), 2) for k, p in per.items()}}
+            if time.monotonic() - held > 9.5 or self.service.count("/api/saude") != 1:
+                raise RuntimeError("the probe ran out (or was repeated) before the check ended")
+            return out
+        except Exception as e:
+            raise self.failed(name, workdir, e) from None
+        finally:
+            gate.drop()
+            self.end(proc)
 
 
 def _sleep_until(t):
@@ -221,9 +313,12 @@ def stripped_size(path, workdir):
 
 FIGURES = [
     # key, label, unit scale, unit, aim (max ratio) or None
+    ("web_spawn_ms", "exec -> web process started", 1, "ms", None),
+    ("network_spawn_ms", "exec -> network process started", 1, "ms", None),
     ("probe_ms", "exec -> start probe at the service", 1, "ms", 1.10),
     ("signin_ms", "exec -> sign-in page requested", 1, "ms", 1.10),
     ("loaded_ms", "exec -> sign-in page loaded", 1, "ms", None),
+    ("startup_cpu_ms", "CPU from exec to settled, tree", 1, "ms", None),
     ("pss_anon_shmem_kib", "PSS Anon+Shmem, whole tree", 1 / 1024, "MiB", 1.05),
     ("pss_kib", "PSS total, whole tree", 1 / 1024, "MiB", None),
     ("idle_cpu_ms", "idle CPU, utime+stime, tree", 1, "ms", None),
@@ -300,12 +395,12 @@ def render(meta, runs, summary, sizes, a, b):
         parts = [f"{k} {v['cpu_ms']:.0f} / {v['run_ms']:.1f} / {v['ctxsw']:.0f}"
                  for k, v in summary["idle_by_process"][who].items() if v["cpu_ms"] is not None]
         lines.append(f"  {who:<16}" + "   ".join(parts))
-    lines += ["", "every run (ms, ms, ms, MiB, MiB, ms, ms): probe signin loaded pss_anon_shmem pss idle_cpu idle_run"]
+    cols = (("web_spawn_ms", 1, "web proc ms"), ("probe_ms", 1, "probe ms"), ("signin_ms", 1, "sign-in ms"), ("loaded_ms", 1, "loaded ms"),
+            ("startup_cpu_ms", 1, "start CPU ms"), ("pss_anon_shmem_kib", 1 / 1024, "anon+shm MiB"),
+            ("pss_kib", 1 / 1024, "PSS MiB"), ("idle_cpu_ms", 1, "idle CPU ms"), ("idle_run_ms", 1, "idle run ms"))
+    lines += ["", f"every run, in order:\n  {'':<32}" + "".join(f"{c[2]:>13}" for c in cols)]
     for r in runs:
-        lines.append(f"  {r['program']:<16}" + " ".join(
-            f"{fmt(r.get(k), s, 1):>8}" for k, s in (("probe_ms", 1), ("signin_ms", 1), ("loaded_ms", 1),
-                                                   ("pss_anon_shmem_kib", 1 / 1024), ("pss_kib", 1 / 1024),
-                                                   ("idle_cpu_ms", 1), ("idle_run_ms", 1))))
+        lines.append(f"  {r['program']:<32}" + "".join(f"{fmt(r.get(k), sc, 1):>13}" for k, sc, _ in cols))
     return "\n".join(lines) + "\n"
 
 
@@ -321,10 +416,14 @@ def main():
     ap.add_argument("--lumatra", required=True)
     ap.add_argument("--bare", required=True)
     ap.add_argument("--ui", required=True, help="the configured start page folder (generated/ui)")
+    ap.add_argument("--no-checks", action="store_true", help="skip the animation check")
+    ap.add_argument("--check", action="append", default=[],
+                    help="run the animation check on this program or variant (default: the two programs)")
+    ap.add_argument("--steps", default="", help="orvel-bare-steps, for @steps in --variant")
     ap.add_argument("--variant", action="append", default=[],
                     help="NAME=COMMAND: measure this command line too (profiling), in the same rotation")
     args = ap.parse_args()
-    for k in ("out", "lumatra", "bare", "ui"):
+    for k in ("out", "lumatra", "bare", "ui", "steps"):
         setattr(args, k, os.path.abspath(getattr(args, k)))
 
     programs = [("orvel-lumatra", [args.lumatra], {}), ("orvel-bare", [args.bare, args.ui], {})]
@@ -335,8 +434,9 @@ def main():
         while words and "=" in words[0] and not words[0].startswith("/"):
             k, _, val = words.pop(0).partition("=")
             env[k] = val
-        words = [args.lumatra if w == "@lumatra" else args.bare if w == "@bare" else args.ui if w == "@ui" else w
-                 for w in words]
+        subst = {"@lumatra": args.lumatra, "@bare": args.bare, "@ui": args.ui, "@steps": args.steps,
+                 "@id": STEPS_ID}
+        words = [subst.get(w, w) for w in words]
         programs.append((name, words, env))
 
     bench = Bench(args)
@@ -351,6 +451,14 @@ def main():
                   f"  PSS anon+shmem {r['pss_anon_shmem_kib'] / 1024:6.1f} MiB  total {r['pss_kib'] / 1024:6.1f} MiB"
                   + (f"  idle CPU {r['idle_cpu_ms']:5.0f} ms" if "idle_cpu_ms" in r else ""), flush=True)
             runs.append(r)
+    checks = []
+    if not args.no_checks:
+        wanted = args.check or [p[0] for p in programs[:2]]
+        for name, argv, env in [p for p in programs if p[0] in wanted]:
+            c = bench.animation_check(name, argv, env)
+            print(f"animation check {name:<16} shown {c['shown']['run_ms_per_s']:6.1f} ms/s"
+                  f"  minimized {c['minimized']['run_ms_per_s']:6.1f} ms/s", flush=True)
+            checks.append(c)
     bench.service.close()
 
     os.makedirs(args.out, exist_ok=True)
@@ -364,27 +472,41 @@ def main():
     summary = summarize(runs, a, b)
     variants = {name: summarize(runs, name, b) for name, *_ in programs[2:]}
     text = render(meta, runs, summary, sizes, a, b)
-    for name in variants:
-        text += "\n" + render_variant(name, variants[name], b)
+    if checks:
+        text += ("\nstart page with its probe held (the bar pulses), CPU of the tree per second of wall time"
+                 " (scheduler run time) / context switches per second:\n")
+        for c in checks:
+            text += (f"  {c['program']:<16} shown {c['shown']['run_ms_per_s']:7.1f} ms/s {c['shown']['ctxsw_per_s']:6.0f}/s"
+                     f"   minimized {c['minimized']['run_ms_per_s']:7.1f} ms/s {c['minimized']['ctxsw_per_s']:6.0f}/s"
+                     f"   (shown, by process: {c['shown']['by_process']}; minimized: {c['minimized']['by_process']})\n")
+    if variants:
+        text += "\n" + render_variants(variants, b)
     with open(os.path.join(args.out, "results.txt"), "w") as f:
         f.write(text)
     with open(os.path.join(args.out, "results.json"), "w") as f:
-        json.dump({"meta": meta, "summary": summary, "variants": variants, "stripped_bytes": sizes, "runs": runs},
+        json.dump({"meta": meta, "summary": summary, "variants": variants, "animation_checks": checks, "stripped_bytes": sizes, "runs": runs},
                   f, indent=2)
     print()
     print(text, end="")
     print(f"written: {os.path.join(args.out, 'results.txt')} and results.json")
 
 
-def render_variant(name, s, b):
-    parts = []
-    for key, label, scale, unit, _ in FIGURES[:6]:
-        v = s[key]
-        if v[name] is None:
-            continue
-        parts.append(f"  {label:<36}{fmt(v[name], scale):>10} {unit:<4} ratio to {b} "
-                     f"{v['ratio']:.3f}" if v["ratio"] is not None else "")
-    return f"variant {name}:\n" + "\n".join(parts) + "\n"
+def render_variants(variants, b):
+    keys = [f for f in FIGURES if f[0] in ("web_spawn_ms", "probe_ms", "signin_ms", "startup_cpu_ms", "pss_anon_shmem_kib",
+                                           "idle_run_ms")]
+    head = f"{'variant (medians; ratio and difference to ' + b + ')':<46}" + "".join(
+        f"{label.split(',')[0].replace('exec -> ', '')[:22] + ' (' + unit + ')':>30}" for _, label, _, unit, _ in keys)
+    lines = [head, "-" * len(head)]
+    for name, s in variants.items():
+        cells = []
+        for key, _, scale, _, _ in keys:
+            v = s[key]
+            if v[name] is None or v[b] is None:
+                cells.append(f"{'-':>30}")
+                continue
+            cells.append(f"{fmt(v[name], scale):>10} {v['ratio']:6.3f} {(v[name] - v[b]) * scale:+9.1f}   ")
+        lines.append(f"{name:<46}" + "".join(cells))
+    return "\n".join(lines) + "\n"
 
 
 if __name__ == "__main__":
