@@ -20,6 +20,8 @@
 #   E2E_KEEP=1       keep the sandbox temp dir (per-test homes, logs) after the run
 #   E2E_TIMEOUT      overall limit for the run in seconds (default 3600)
 #   E2E_TIME_SCALE   multiply every harness timeout (default 1; raise on slow machines)
+#   E2E_EXEC=1       run the arguments as a command inside the sandbox instead of pytest, from
+#                    the caller's folder (the benchmark does this); the sandbox folder is $SANDBOX
 set -uo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -115,6 +117,9 @@ stage_x() {
     done
     touch "$SANDBOX/x-ready"
     export E2E_SANDBOX=1 E2E_HERE="$HERE" PYTHONDONTWRITEBYTECODE=1
+    if [ "${E2E_EXEC:-0}" = 1 ]; then
+        exec "$@"
+    fi
     # Paths given on the command line are relative to the caller's directory; pytest runs in
     # tests/e2e so that its pytest.ini and conftest apply.
     local args=() a

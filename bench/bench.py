@@ -1,0 +1,513 @@
+"""Start-up, memory and idle benchmark of orvel-lumatra against orvel-bare.
+
+Runs inside the end-to-end sandbox (bench/run.sh starts it through tests/e2e/run.sh with
+E2E_EXEC=1) and uses the harness's fake service, HOME set-up and process helpers. The two
+programs are measured interleaved, A B A B ..., each run with a fresh HOME:
+
+  web_spawn_ms  exec -> the UI process starts the web process (network_spawn_ms: the network one)
+  probe_ms      exec -> the start page's probe (/api/saude) reaches the fake service
+  signin_ms     exec -> the sign-in page (/entrar) is requested
+  loaded_ms     exec -> the sign-in page's load report arrives
+  startup_cpu_ms  CPU time of the tree from exec to the PSS sample (utime+stime, ended
+                children included)
+  pss_*         PSS of the whole process tree, SETTLE s after the sign-in page loaded
+                (smaps_rollup: Pss, and Pss_Anon + Pss_Shmem, the one for the ratio)
+  idle_cpu_ms   utime + stime of every process of the tree over IDLE s on the sign-in page
+  idle_run_ms   the same from the threads' scheduler run time (schedstat: ns, not ticks)
+  idle_ctxsw    context switches of every thread of the tree over the same IDLE s
+
+  bench.py --runs N --out DIR --lumatra BIN --bare BIN --ui DIR [--variant NAME=ARGS ...]
+"""
+import argparse
+import json
+import os
+import platform
+import shlex
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.environ.get("E2E_HERE") or os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+
+from harness import procs  # noqa: E402
+from harness.app import App, bus_name_owned  # noqa: E402
+from harness.home import APP_ID, Home  # noqa: E402
+from harness import x11  # noqa: E402
+from harness.service import FakeService, Gate  # noqa: E402
+from harness.waiting import wait_until  # noqa: E402
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+STEPS_ID = "br.com.orvellumatra.bench"   # application identifier of the profiling variants
+BUS_NAMES = (APP_ID, STEPS_ID)
+KINDS = {"WebKitWebProces": "web", "WebKitNetworkPr": "network", "WebKitGPUProces": "gpu"}
+
+
+# --------------------------------------------------------------------------- /proc readers
+
+def tree(root):
+    return [root] + procs.descendants(root)
+
+
+def comm(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
+
+
+def kind(pid, root):
+    return "ui" if pid == root else KINDS.get(comm(pid), comm(pid))
+
+
+def smaps_rollup(pid):
+    """{field: kB} from /proc/<pid>/smaps_rollup (empty for a process that went away)."""
+    out = {}
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) >= 3 and parts[2] == "kB":
+                    out[parts[0].rstrip(":")] = int(parts[1])
+    except OSError:
+        pass
+    return out
+
+
+def cpu_ticks(pid, children=False):
+    """utime + stime of the whole process (every thread, those that ended too), in clock ticks;
+    with children, plus the time of its children that ended and were waited for."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    fields = data[data.rindex(b")") + 2:].split()
+    ticks = int(fields[11]) + int(fields[12])  # fields 14 and 15 of stat(5)
+    if children:
+        ticks += int(fields[13]) + int(fields[14])
+    return ticks
+
+
+def threads(pid):
+    """(context switches, nanoseconds on a CPU) summed over the threads alive now."""
+    switches = run_ns = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0, 0
+    for t in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{t}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        switches += int(line.split()[1])
+            with open(f"/proc/{pid}/task/{t}/schedstat") as f:
+                run_ns += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return switches, run_ns
+
+
+def memory(root):
+    per = {}
+    for pid in tree(root):
+        r = smaps_rollup(pid)
+        if not r:
+            continue
+        k = kind(pid, root)
+        slot = per.setdefault(k, {"pss": 0, "pss_anon_shmem": 0, "count": 0})
+        slot["pss"] += r.get("Pss", 0)
+        slot["pss_anon_shmem"] += r.get("Pss_Anon", 0) + r.get("Pss_Shmem", 0)
+        slot["count"] += 1
+    return per
+
+
+def cpu_sample(root):
+    return {pid: (cpu_ticks(pid), *threads(pid), kind(pid, root)) for pid in tree(root)}
+
+
+def cpu_delta(before, after):
+    """Per process kind, between two samples: cpu_ms (utime + stime, clock-tick resolution),
+    run_ms (the threads' scheduler run time, nanosecond resolution) and context switches. A
+    process born in between counts from zero; one that ended in between is lost (and named in
+    'gone'), and so is the run time of a thread that ended."""
+    per, gone = {}, []
+    for pid, (ticks, sw, ns, k) in after.items():
+        if ticks is None:
+            continue
+        t0, s0, n0, _ = before.get(pid, (0, 0, 0, k))
+        slot = per.setdefault(k, {"cpu_ms": 0.0, "run_ms": 0.0, "ctxsw": 0})
+        slot["cpu_ms"] += (ticks - (t0 or 0)) * 1000.0 / CLK_TCK
+        slot["run_ms"] += max(0, ns - n0) / 1e6
+        slot["ctxsw"] += max(0, sw - s0)
+    for pid, (_, _, _, k) in before.items():
+        if pid not in after or after[pid][0] is None:
+            gone.append(f"{k}:{pid}")
+    return per, gone
+
+
+class SpawnWatch(threading.Thread):
+    """Notes when the UI process starts its web and network processes (the engine starts them
+    from the main thread): polls /proc/<pid>/task/<pid>/children every 2 ms until both are
+    there. The time from exec to the web process is the UI process's own share of start-up."""
+
+    def __init__(self, pid, t0):
+        super().__init__(daemon=True)
+        self.pid, self.t0, self.seen, self.stop = pid, t0, {}, False
+        self.start()
+
+    def run(self):
+        path = f"/proc/{self.pid}/task/{self.pid}/children"
+        known = set()
+        while not self.stop and time.monotonic() - self.t0 < 30 and not {"web", "network"} <= set(self.seen):
+            try:
+                with open(path) as f:
+                    kids = f.read().split()
+            except OSError:
+                return
+            now = time.monotonic()
+            for k in kids:
+                name = comm(int(k))
+                if k not in known and name in KINDS:   # not yet: forked, not yet exec'd
+                    known.add(k)
+                    self.seen.setdefault(KINDS[name], (now - self.t0) * 1000)
+            time.sleep(0.002)
+
+
+# --------------------------------------------------------------------------- one run
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.root = os.path.join(os.environ["SANDBOX"], "bench")
+        os.makedirs(self.root, exist_ok=True)
+        procs.become_subreaper()
+        self.service = FakeService(os.path.join(os.environ["SANDBOX"], "pki"))
+        self.n = 0
+
+    def launch(self, name, argv, env_extra, probe=None):
+        """Start argv with a fresh HOME and the service at its defaults (probe: another
+        behaviour for /api/saude). Returns (process, exec time, workdir)."""
+        self.n += 1
+        workdir = os.path.join(self.root, f"{self.n:02d}-{name.replace(' ', '_').replace(',', '')}")
+        os.makedirs(workdir)
+        home = Home(workdir, os.path.join(os.environ["SANDBOX"], "run", f"b{self.n}"))
+        self.service.reset(log_path=home.requests_log)
+        if probe is not None:
+            self.service.route("/api/saude", probe)
+        env = App(home, workdir).env(env_extra)
+        env.pop("E2E_EXEC", None)
+        wait_until(lambda: not any(bus_name_owned(n) for n in BUS_NAMES), 10,
+                   "no copy of the program on the session bus")
+        with open(os.path.join(workdir, "stdout"), "wb") as out, open(os.path.join(workdir, "stderr"), "wb") as err:
+            t0 = time.monotonic()
+            proc = subprocess.Popen(argv, env=env, cwd=home.path, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                    start_new_session=True)
+        return proc, t0, workdir
+
+    def end(self, proc):
+        procs.kill_tree(proc.pid)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            pass
+        procs.reap_strays()
+
+    def failed(self, name, workdir, e):
+        with open(os.path.join(workdir, "stderr"), errors="replace") as f:
+            tail = f.read()[-3000:]
+        return RuntimeError(f"run {self.n} ({name}) failed: {e}\n-- stderr --\n{tail}\n"
+                            f"-- service --\n{self.service.describe()}")
+
+    def run_once(self, name, argv, env_extra, idle, settle):
+        proc, t0, workdir = self.launch(name, argv, env_extra)
+        watch = SpawnWatch(proc.pid, t0)
+        result = {"program": name}
+        try:
+            probe = self.service.wait_request("/api/saude", timeout=30)
+            signin = self.service.wait_request("/entrar", timeout=30)
+            loaded = self.service.wait_report(page="entrar", timeout=30)
+            watch.stop = True
+            watch.join()
+            result.update(web_spawn_ms=watch.seen.get("web"), network_spawn_ms=watch.seen.get("network"))
+            result.update(probe_ms=(probe.time - t0) * 1000, signin_ms=(signin.time - t0) * 1000,
+                          loaded_ms=(loaded.time - t0) * 1000)
+            if settle is not None:
+                _sleep_until(loaded.time + settle)
+                mem = memory(proc.pid)
+                work = sum(cpu_ticks(p, children=True) or 0 for p in tree(proc.pid))
+                result["startup_cpu_ms"] = work * 1000.0 / CLK_TCK
+                result.update(pss_kib=sum(m["pss"] for m in mem.values()),
+                              pss_anon_shmem_kib=sum(m["pss_anon_shmem"] for m in mem.values()),
+                              processes=sum(m["count"] for m in mem.values()), memory=mem)
+            if idle:
+                before = cpu_sample(proc.pid)
+                t1 = time.monotonic()
+                time.sleep(idle)
+                after = cpu_sample(proc.pid)
+                per, gone = cpu_delta(before, after)
+                result.update(idle_s=time.monotonic() - t1,
+                              idle_cpu_ms=sum(p["cpu_ms"] for p in per.values()),
+                              idle_run_ms=sum(p["run_ms"] for p in per.values()),
+                              idle_ctxsw=sum(p["ctxsw"] for p in per.values()), idle=per)
+                if gone:
+                    result["idle_gone"] = gone
+            result["probes"] = self.service.count("/api/saude")
+            if proc.poll() is not None:
+                raise RuntimeError(f"{name} exited with {proc.returncode} during the run")
+        except Exception as e:
+            raise self.failed(name, workdir, e) from None
+        finally:
+            self.end(proc)
+        return result
+
+    def animation_check(self, name, argv, env_extra, window=3.0):
+        """The start page while its probe is held: the bar pulses. CPU per second of the tree
+        over `window` s with the window shown, then as long again with it minimized (where
+        nothing should be painted). All of it within the probe's 10 s limit."""
+        gate = Gate()
+        proc, t0, workdir = self.launch(name, argv, env_extra, probe=gate)
+        try:
+            gate.wait_held(1, timeout=30)
+            held = time.monotonic()
+            w = x11.wait_window(pid=proc.pid, title="Orvel Lumatra", timeout=10)
+            time.sleep(1.0)
+            out = {"program": name}
+            for state in ("shown", "minimized"):
+                if state == "minimized":
+                    w.minimize()
+                    time.sleep(0.3)
+                before, t1 = cpu_sample(proc.pid), time.monotonic()
+                time.sleep(window)
+                after, t2 = cpu_sample(proc.pid), time.monotonic()
+                per, _ = cpu_delta(before, after)
+                out[state] = {"run_ms_per_s": sum(p["run_ms"] for p in per.values()) / (t2 - t1),
+                              "ctxsw_per_s": sum(p["ctxsw"] for p in per.values()) / (t2 - t1),
+                              "by_process": {k: round(p["run_ms"] / (t2 - t1), 2) for k, p in per.items()}}
+            if time.monotonic() - held > 9.5 or self.service.count("/api/saude") != 1:
+                raise RuntimeError("the probe ran out (or was repeated) before the check ended")
+            return out
+        except Exception as e:
+            raise self.failed(name, workdir, e) from None
+        finally:
+            gate.drop()
+            self.end(proc)
+
+
+def _sleep_until(t):
+    d = t - time.monotonic()
+    if d > 0:
+        time.sleep(d)
+
+
+def stripped_size(path, workdir):
+    copy = os.path.join(workdir, os.path.basename(path) + ".stripped")
+    subprocess.run(["strip", "-o", copy, path], check=True)
+    return os.path.getsize(copy)
+
+
+# --------------------------------------------------------------------------- report
+
+FIGURES = [
+    # key, label, unit scale, unit, aim (max ratio) or None
+    ("web_spawn_ms", "exec -> web process started", 1, "ms", None),
+    ("network_spawn_ms", "exec -> network process started", 1, "ms", None),
+    ("probe_ms", "exec -> start probe at the service", 1, "ms", 1.10),
+    ("signin_ms", "exec -> sign-in page requested", 1, "ms", 1.10),
+    ("loaded_ms", "exec -> sign-in page loaded", 1, "ms", None),
+    ("startup_cpu_ms", "CPU from exec to settled, tree", 1, "ms", None),
+    ("pss_anon_shmem_kib", "PSS Anon+Shmem, whole tree", 1 / 1024, "MiB", 1.05),
+    ("pss_kib", "PSS total, whole tree", 1 / 1024, "MiB", None),
+    ("idle_cpu_ms", "idle CPU, utime+stime, tree", 1, "ms", None),
+    ("idle_run_ms", "idle CPU, scheduler run time, tree", 1, "ms", None),
+    ("idle_ctxsw", "context switches, idle window", 1, "", None),
+    ("processes", "processes in the tree", 1, "", None),
+]
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def summarize(runs, a, b):
+    out = {}
+    for key, *_ in FIGURES:
+        ma = median([r.get(key) for r in runs if r["program"] == a])
+        mb = median([r.get(key) for r in runs if r["program"] == b])
+        out[key] = {a: ma, b: mb, "ratio": (ma / mb) if ma is not None and mb else None}
+    for who in (a, b):
+        kinds = sorted({k for r in runs if r["program"] == who for k in r.get("memory", {})})
+        out.setdefault("memory_by_process", {})[who] = {
+            k: {f: median([r["memory"].get(k, {}).get(f) for r in runs if r["program"] == who and "memory" in r])
+                for f in ("pss", "pss_anon_shmem")} for k in kinds}
+        kinds = sorted({k for r in runs if r["program"] == who for k in r.get("idle", {})})
+        out.setdefault("idle_by_process", {})[who] = {
+            k: {f: median([r["idle"].get(k, {}).get(f) for r in runs if r["program"] == who and "idle" in r])
+                for f in ("cpu_ms", "run_ms", "ctxsw")} for k in kinds}
+    return out
+
+
+def fmt(v, scale=1, digits=1):
+    if v is None:
+        return "-"
+    v *= scale
+    return f"{v:.{digits}f}" if isinstance(v, float) or scale != 1 else str(v)
+
+
+def spread(runs, who, key, scale, digits):
+    values = [r[key] for r in runs if r["program"] == who and r.get(key) is not None]
+    return f"{fmt(min(values), scale, digits)}-{fmt(max(values), scale, digits)}" if values else "-"
+
+
+def render(meta, runs, summary, sizes, a, b):
+    lines = [f"orvel-lumatra benchmark: {meta['runs']} runs each, interleaved, medians "
+             f"({meta['date']}, {meta['cores']} cores, WebKitGTK {meta['webkit']})",
+             f"A = {a}   B = {b}   ratio = A/B   settle {meta['settle_s']} s, idle window {meta['idle_s']} s", ""]
+    head = f"{'figure':<38}{'A':>12}{'B':>12}{'A/B':>8}   {'aim':<14}{'A min-max':>16}{'B min-max':>16}"
+    lines += [head, "-" * len(head)]
+    for key, label, scale, unit, aim in FIGURES:
+        s = summary[key]
+        if s[a] is None and s[b] is None:
+            continue
+        name = f"{label} ({unit})" if unit else label
+        ratio = f"{s['ratio']:.3f}" if s["ratio"] is not None else "-"
+        aim_txt = ""
+        if aim is not None and s["ratio"] is not None:
+            aim_txt = f"<= {aim:.2f} {'ok' if s['ratio'] <= aim else 'MISSED'}"
+        digits = 0 if key in ("idle_ctxsw", "processes") else 1
+        lines.append(f"{name:<38}{fmt(s[a], scale, digits):>12}{fmt(s[b], scale, digits):>12}{ratio:>8}   {aim_txt:<14}"
+                     f"{spread(runs, a, key, scale, digits):>16}{spread(runs, b, key, scale, digits):>16}")
+    if sizes:
+        ra = sizes[a] / sizes[b] if sizes.get(b) else None
+        lines.append(f"{'stripped binary (KiB)':<38}{sizes[a] / 1024:>12.1f}{sizes[b] / 1024:>12.1f}"
+                     f"{(f'{ra:.3f}' if ra else '-'):>8}")
+    lines += ["", "PSS by process, medians (MiB): total / Anon+Shmem"]
+    for who in (a, b):
+        parts = [f"{k} {v['pss'] / 1024:.1f} / {v['pss_anon_shmem'] / 1024:.1f}"
+                 for k, v in summary["memory_by_process"][who].items() if v["pss"] is not None]
+        lines.append(f"  {who:<16}" + "   ".join(parts))
+    lines += ["", "idle window by process, medians: utime+stime ms / run time ms / context switches"]
+    for who in (a, b):
+        parts = [f"{k} {v['cpu_ms']:.0f} / {v['run_ms']:.1f} / {v['ctxsw']:.0f}"
+                 for k, v in summary["idle_by_process"][who].items() if v["cpu_ms"] is not None]
+        lines.append(f"  {who:<16}" + "   ".join(parts))
+    cols = (("web_spawn_ms", 1, "web proc ms"), ("probe_ms", 1, "probe ms"), ("signin_ms", 1, "sign-in ms"), ("loaded_ms", 1, "loaded ms"),
+            ("startup_cpu_ms", 1, "start CPU ms"), ("pss_anon_shmem_kib", 1 / 1024, "anon+shm MiB"),
+            ("pss_kib", 1 / 1024, "PSS MiB"), ("idle_cpu_ms", 1, "idle CPU ms"), ("idle_run_ms", 1, "idle run ms"))
+    lines += ["", f"every run, in order:\n  {'':<32}" + "".join(f"{c[2]:>13}" for c in cols)]
+    for r in runs:
+        lines.append(f"  {r['program']:<32}" + "".join(f"{fmt(r.get(k), sc, 1):>13}" for k, sc, _ in cols))
+    return "\n".join(lines) + "\n"
+
+
+# --------------------------------------------------------------------------- main
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--warmup", type=int, default=1, help="uncounted runs of each program first")
+    ap.add_argument("--idle", type=float, default=30.0, help="idle window in seconds (0: skip)")
+    ap.add_argument("--settle", type=float, default=5.0, help="seconds after the sign-in page loaded")
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--lumatra", required=True)
+    ap.add_argument("--bare", required=True)
+    ap.add_argument("--ui", required=True, help="the configured start page folder (generated/ui)")
+    ap.add_argument("--no-checks", action="store_true", help="skip the animation check")
+    ap.add_argument("--check", action="append", default=[],
+                    help="run the animation check on this program or variant (default: the two programs)")
+    ap.add_argument("--steps", default="", help="orvel-bare-steps, for @steps in --variant")
+    ap.add_argument("--variant", action="append", default=[],
+                    help="NAME=COMMAND: measure this command line too (profiling), in the same rotation")
+    args = ap.parse_args()
+    for k in ("out", "lumatra", "bare", "ui", "steps"):
+        setattr(args, k, os.path.abspath(getattr(args, k)))
+
+    programs = [("orvel-lumatra", [args.lumatra], {}), ("orvel-bare", [args.bare, args.ui], {})]
+    for v in args.variant:
+        name, _, cmd = v.partition("=")
+        words = shlex.split(cmd)
+        env = {}
+        while words and "=" in words[0] and not words[0].startswith("/"):
+            k, _, val = words.pop(0).partition("=")
+            env[k] = val
+        subst = {"@lumatra": args.lumatra, "@bare": args.bare, "@ui": args.ui, "@steps": args.steps,
+                 "@id": STEPS_ID}
+        words = [subst.get(w, w) for w in words]
+        programs.append((name, words, env))
+
+    bench = Bench(args)
+    for _ in range(args.warmup):
+        for name, argv, env in programs:
+            bench.run_once(name, argv, env, idle=0, settle=None)
+    runs = []
+    for i in range(args.runs):
+        for name, argv, env in programs:
+            r = bench.run_once(name, argv, env, idle=args.idle, settle=args.settle)
+            print(f"run {i + 1}/{args.runs} {name:<16} probe {r['probe_ms']:7.1f} ms  sign-in {r['signin_ms']:7.1f} ms"
+                  f"  PSS anon+shmem {r['pss_anon_shmem_kib'] / 1024:6.1f} MiB  total {r['pss_kib'] / 1024:6.1f} MiB"
+                  + (f"  idle CPU {r['idle_cpu_ms']:5.0f} ms" if "idle_cpu_ms" in r else ""), flush=True)
+            runs.append(r)
+    checks = []
+    if not args.no_checks:
+        wanted = args.check or [p[0] for p in programs[:2]]
+        for name, argv, env in [p for p in programs if p[0] in wanted]:
+            c = bench.animation_check(name, argv, env)
+            print(f"animation check {name:<16} shown {c['shown']['run_ms_per_s']:6.1f} ms/s"
+                  f"  minimized {c['minimized']['run_ms_per_s']:6.1f} ms/s", flush=True)
+            checks.append(c)
+    bench.service.close()
+
+    os.makedirs(args.out, exist_ok=True)
+    sizes = {"orvel-lumatra": stripped_size(args.lumatra, args.out), "orvel-bare": stripped_size(args.bare, args.out)}
+    webkit = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True).stdout.strip() or "?"
+    meta = {"runs": args.runs, "warmup": args.warmup, "idle_s": args.idle, "settle_s": args.settle,
+            "date": time.strftime("%Y-%m-%d %H:%M"), "cores": os.cpu_count(), "kernel": platform.release(),
+            "webkit": webkit, "order": [p[0] for p in programs]}
+    a, b = "orvel-lumatra", "orvel-bare"
+    summary = summarize(runs, a, b)
+    variants = {name: summarize(runs, name, b) for name, *_ in programs[2:]}
+    text = render(meta, runs, summary, sizes, a, b)
+    if checks:
+        text += ("\nstart page with its probe held (the bar pulses), CPU of the tree per second of wall time"
+                 " (scheduler run time) / context switches per second:\n")
+        for c in checks:
+            text += (f"  {c['program']:<16} shown {c['shown']['run_ms_per_s']:7.1f} ms/s {c['shown']['ctxsw_per_s']:6.0f}/s"
+                     f"   minimized {c['minimized']['run_ms_per_s']:7.1f} ms/s {c['minimized']['ctxsw_per_s']:6.0f}/s"
+                     f"   (shown, by process: {c['shown']['by_process']}; minimized: {c['minimized']['by_process']})\n")
+    if variants:
+        text += "\n" + render_variants(variants, b)
+    with open(os.path.join(args.out, "results.txt"), "w") as f:
+        f.write(text)
+    with open(os.path.join(args.out, "results.json"), "w") as f:
+        json.dump({"meta": meta, "summary": summary, "variants": variants, "animation_checks": checks, "stripped_bytes": sizes, "runs": runs},
+                  f, indent=2)
+    print()
+    print(text, end="")
+    print(f"written: {os.path.join(args.out, 'results.txt')} and results.json")
+
+
+def render_variants(variants, b):
+    keys = [f for f in FIGURES if f[0] in ("web_spawn_ms", "probe_ms", "signin_ms", "startup_cpu_ms", "pss_anon_shmem_kib",
+                                           "idle_run_ms")]
+    head = f"{'variant (medians; ratio and difference to ' + b + ')':<46}" + "".join(
+        f"{label.split(',')[0].replace('exec -> ', '')[:22] + ' (' + unit + ')':>30}" for _, label, _, unit, _ in keys)
+    lines = [head, "-" * len(head)]
+    for name, s in variants.items():
+        cells = []
+        for key, _, scale, _, _ in keys:
+            v = s[key]
+            if v[name] is None or v[b] is None:
+                cells.append(f"{'-':>30}")
+                continue
+            cells.append(f"{fmt(v[name], scale):>10} {v['ratio']:6.3f} {(v[name] - v[b]) * scale:+9.1f}   ")
+        lines.append(f"{name:<46}" + "".join(cells))
+    return "\n".join(lines) + "\n"
+
+
+if __name__ == "__main__":
+    main()
