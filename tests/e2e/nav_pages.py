@@ -13,7 +13,7 @@ from harness.waiting import holds_for, wait_until
 
 MAIN_TITLE = "Orvel Lumatra"
 
-# The page-side form of the command bridge, as docs/bridge.md gives it to the service's developers.
+# The page-side form of the command bridge, as the README gives it to the service's developers.
 INVOKE_JS = r"""
 function invocar(cmd, args) {
   return new Promise(function (resolve, reject) {

@@ -6,7 +6,7 @@
 // script of that world is injected into the top frame. That script listens for requests that the
 // document posts to its own window (event.source === window: a frame's message to its parent is
 // not one of them), forwards them and posts the answer back the same way. The page-side form is
-// in docs/bridge.md.
+// in the README ("Calling the program from a page").
 //
 // Every call is checked against the capability set before the command handler runs; the origin
 // is the address of the document that the top frame shows when the message arrives.
