@@ -18,13 +18,14 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include "scheme.hpp"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string dir;
 const char* application_id = nullptr;
 const char* data_name = nullptr;
 bool with_script = false;
@@ -32,25 +33,6 @@ bool with_settings = false;
 bool no_compositing = false;
 bool built = false;
 
-void on_request(WebKitURISchemeRequest* request, gpointer) {
-  const gchar* path = webkit_uri_scheme_request_get_path(request);
-  std::string name = (path && *path && std::string(path) != "/") ? path : "/index.html";
-  gchar* contents = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents((dir + name).c_str(), &contents, &length, nullptr)) {
-    g_file_get_contents((dir + "/index.html").c_str(), &contents, &length, nullptr);
-    name = "/index.html";
-  }
-  GInputStream* stream = g_memory_input_stream_new_from_data(contents, static_cast<gssize>(length), g_free);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
-  webkit_uri_scheme_response_set_content_type(response, g_str_has_suffix(name.c_str(), ".svg") ? "image/svg+xml" : "text/html");
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "orvel://localhost");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-}
 
 WebKitWebContext* make_context() {
   WebKitWebContext* context = nullptr;
@@ -70,7 +52,7 @@ WebKitWebContext* make_context() {
   } else {
     context = WEBKIT_WEB_CONTEXT(g_object_ref(webkit_web_context_get_default()));
   }
-  webkit_web_context_register_uri_scheme(context, "orvel", on_request, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, "orvel", bench::on_request, nullptr, nullptr);
   return context;
 }
 
@@ -132,7 +114,7 @@ int main(int argc, char** argv) {
     g_printerr("usage: orvel-bare-steps [--application ID] [--data NAME] [--script] [--settings] [--no-compositing] <dir>\n");
     return 2;
   }
-  dir = rest[1];
+  bench::dir = rest[1];
   gtk_init(&argc, &argv);
   if (with_settings) {
     // Same size and format as the program's default icon; the contents play no part here.
