@@ -104,8 +104,6 @@ struct WindowState;
 class Window {
  public:
   explicit Window(std::weak_ptr<WindowState> state) : state_(std::move(state)) {}
-  std::string label() const;
-  bool exists() const;
   void unminimize();
   void show();
   void set_focus();
@@ -147,7 +145,6 @@ class App {
   std::optional<std::string> content_type_of(const std::string& path) const;
   bool content_type_is_a(std::string_view type, std::string_view kind) const;
 
-  void quit();
   // Runs the event loop until the user quits or the last window has closed; the exit status.
   int run();
 

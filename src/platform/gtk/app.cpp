@@ -220,8 +220,6 @@ int App::run() {
   return g_application_run(G_APPLICATION(state_->application.get()), state_->argc, state_->argv);
 }
 
-void App::quit() { g_application_quit(G_APPLICATION(state_->application.get())); }
-
 std::optional<Window> App::get_window(std::string_view label) {
   const auto it = state_->windows.find(label);
   if (it == state_->windows.end()) return std::nullopt;

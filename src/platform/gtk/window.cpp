@@ -232,14 +232,6 @@ Result<Window> App::build_window(WindowOptions options) {
 
 // ---- Window handle ----------------------------------------------------------------------------
 
-std::string Window::label() const {
-  auto w = state_.lock();
-  return w ? w->label : std::string();
-}
-bool Window::exists() const {
-  auto w = state_.lock();
-  return w && w->window;
-}
 void Window::unminimize() {
   if (auto w = state_.lock(); w && w->window) gtk_window_deiconify(w->window);
 }

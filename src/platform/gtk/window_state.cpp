@@ -24,7 +24,6 @@ struct WindowStateStore {
   ws::Entries entries;
   // Labels whose entry holds a real position: read from the file, or seen on screen in this run.
   std::map<std::string, bool, std::less<>> placed;
-  bool saved = false;
 };
 
 namespace gtk {
@@ -202,8 +201,7 @@ void window_state_attach(AppState& app, WindowState& w) {
 
 void window_state_save(AppState& app) {
   WindowStateStore* store = app.window_state.get();
-  if (!store || store->saved) return;
-  store->saved = true;
+  if (!store) return;
   for (const auto& [label, w] : app.windows) {
     if (w && w->window) take(*w);
   }
