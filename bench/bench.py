@@ -19,6 +19,7 @@ programs are measured interleaved, A B A B ..., each run with a fresh HOME:
   bench.py --runs N --out DIR --lumatra BIN --bare BIN --ui DIR [--variant NAME=ARGS ...]
 """
 import argparse
+import glob
 import json
 import os
 import platform
@@ -35,12 +36,13 @@ from harness import procs  # noqa: E402
 from harness.app import App, bus_name_owned  # noqa: E402
 from harness.home import APP_ID, Home  # noqa: E402
 from harness import x11  # noqa: E402
-from harness.service import FakeService, Gate  # noqa: E402
+from harness.service import FakeService, Gate, reply  # noqa: E402
 from harness.waiting import wait_until  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 STEPS_ID = "br.com.orvellumatra.bench"   # application identifier of the profiling variants
 BUS_NAMES = (APP_ID, STEPS_ID)
+SERVICE = "https://www.orvellumatra.com.br"
 KINDS = {"WebKitWebProces": "web", "WebKitNetworkPr": "network", "WebKitGPUProces": "gpu"}
 
 
@@ -58,8 +60,33 @@ def comm(pid):
         return "?"
 
 
+def chromium_kind(pid):
+    """The role of one of Chromium's processes (all are named "chromium"), from its --type."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            # Chromium rewrites its processes' titles: the arguments may come as one string.
+            args = f.read().replace(b"\0", b" ").split()
+    except OSError:
+        return None
+    types = [a[7:].decode() for a in args if a.startswith(b"--type=")]
+    if not types:
+        return None
+    t = types[0]
+    if t == "renderer":
+        return "web"
+    if t == "utility":
+        sub = [a.decode() for a in args if a.startswith(b"--utility-sub-type=")]
+        return "network" if sub and "network" in sub[0] else "utility"
+    return {"gpu-process": "gpu"}.get(t, t)
+
+
 def kind(pid, root):
-    return "ui" if pid == root else KINDS.get(comm(pid), comm(pid))
+    if pid == root:
+        return "ui"
+    name = comm(pid)
+    if name in KINDS:
+        return KINDS[name]
+    return (name.startswith("chrom") and chromium_kind(pid)) or name
 
 
 def smaps_rollup(pid):
@@ -154,9 +181,9 @@ class SpawnWatch(threading.Thread):
     from the main thread): polls /proc/<pid>/task/<pid>/children every 2 ms until both are
     there. The time from exec to the web process is the UI process's own share of start-up."""
 
-    def __init__(self, pid, t0):
+    def __init__(self, pid, t0, chromium=False):
         super().__init__(daemon=True)
-        self.pid, self.t0, self.seen, self.stop = pid, t0, {}, False
+        self.pid, self.t0, self.seen, self.stop, self.chromium = pid, t0, {}, False, chromium
         self.start()
 
     def run(self):
@@ -174,6 +201,14 @@ class SpawnWatch(threading.Thread):
                 if k not in known and name in KINDS:   # not yet: forked, not yet exec'd
                     known.add(k)
                     self.seen.setdefault(KINDS[name], (now - self.t0) * 1000)
+            if self.chromium:
+                # Chromium's renderers are children of its zygote, not of the browser.
+                for p in procs.descendants(self.pid):
+                    if p not in known:
+                        k = chromium_kind(p)
+                        if k in ("web", "network"):
+                            known.add(p)
+                            self.seen.setdefault(k, (now - self.t0) * 1000)
             time.sleep(0.002)
 
 
@@ -185,8 +220,24 @@ class Bench:
         self.root = os.path.join(os.environ["SANDBOX"], "bench")
         os.makedirs(self.root, exist_ok=True)
         procs.become_subreaper()
-        self.service = FakeService(os.path.join(os.environ["SANDBOX"], "pki"))
+        self.pki = os.path.join(os.environ["SANDBOX"], "pki")
+        self.service = FakeService(self.pki)
         self.n = 0
+        # The start page over HTTPS, for a browser: the same bytes the program embeds. Its probe
+        # and hand-over name the service's absolute addresses, so it works from any origin.
+        self.start_page = {}
+        for name, ctype in (("index.html", "text/html; charset=utf-8"), ("logo.svg", "image/svg+xml")):
+            with open(os.path.join(args.ui, name), "rb") as f:
+                self.start_page["/inicio.html" if name == "index.html" else "/" + name] = (f.read(), ctype)
+
+    def trust_ca(self, home):
+        """Chromium on Linux trusts what the NSS database in $HOME/.pki/nssdb trusts (not the
+        system bundle that the sandbox mounts): a new database with the sandbox's test CA."""
+        db = os.path.join(home.path, ".pki", "nssdb")
+        os.makedirs(db)
+        subprocess.run(["certutil", "-d", f"sql:{db}", "-N", "--empty-password"], check=True)
+        subprocess.run(["certutil", "-d", f"sql:{db}", "-A", "-t", "C,,", "-n", "bench test CA",
+                        "-i", os.path.join(self.pki, "trusted-ca.crt")], check=True)
 
     def launch(self, name, argv, env_extra, probe=None):
         """Start argv with a fresh HOME and the service at its defaults (probe: another
@@ -196,6 +247,11 @@ class Bench:
         os.makedirs(workdir)
         home = Home(workdir, os.path.join(os.environ["SANDBOX"], "run", f"b{self.n}"))
         self.service.reset(log_path=home.requests_log)
+        for path, (body, ctype) in self.start_page.items():
+            self.service.route(path, reply(body, content_type=ctype))
+        if any("@home" in w for w in argv):   # a browser with a profile in the fresh HOME
+            self.trust_ca(home)
+            argv = [w.replace("@home", home.path) for w in argv]
         if probe is not None:
             self.service.route("/api/saude", probe)
         env = App(home, workdir).env(env_extra)
@@ -224,7 +280,7 @@ class Bench:
 
     def run_once(self, name, argv, env_extra, idle, settle):
         proc, t0, workdir = self.launch(name, argv, env_extra)
-        watch = SpawnWatch(proc.pid, t0)
+        watch = SpawnWatch(proc.pid, t0, chromium=any("@home" in w for w in argv))
         result = {"program": name}
         try:
             probe = self.service.wait_request("/api/saude", timeout=30)
@@ -358,60 +414,14 @@ def fmt(v, scale=1, digits=1):
     return f"{v:.{digits}f}" if isinstance(v, float) or scale != 1 else str(v)
 
 
-def spread(runs, who, key, scale, digits):
-    values = [r[key] for r in runs if r["program"] == who and r.get(key) is not None]
-    return f"{fmt(min(values), scale, digits)}-{fmt(max(values), scale, digits)}" if values else "-"
-
-
-def render(meta, runs, summary, sizes, a, b):
-    lines = [f"orvel-lumatra benchmark: {meta['runs']} runs each, interleaved, medians "
-             f"({meta['date']}, {meta['cores']} cores, WebKitGTK {meta['webkit']})",
-             f"A = {a}   B = {b}   ratio = A/B   settle {meta['settle_s']} s, idle window {meta['idle_s']} s", ""]
-    head = f"{'figure':<38}{'A':>12}{'B':>12}{'A/B':>8}   {'aim':<14}{'A min-max':>16}{'B min-max':>16}"
-    lines += [head, "-" * len(head)]
-    for key, label, scale, unit, aim in FIGURES:
-        s = summary[key]
-        if s[a] is None and s[b] is None:
-            continue
-        name = f"{label} ({unit})" if unit else label
-        ratio = f"{s['ratio']:.3f}" if s["ratio"] is not None else "-"
-        aim_txt = ""
-        if aim is not None and s["ratio"] is not None:
-            aim_txt = f"<= {aim:.2f} {'ok' if s['ratio'] <= aim else 'MISSED'}"
-        digits = 0 if key in ("idle_ctxsw", "processes") else 1
-        lines.append(f"{name:<38}{fmt(s[a], scale, digits):>12}{fmt(s[b], scale, digits):>12}{ratio:>8}   {aim_txt:<14}"
-                     f"{spread(runs, a, key, scale, digits):>16}{spread(runs, b, key, scale, digits):>16}")
-    if sizes:
-        ra = sizes[a] / sizes[b] if sizes.get(b) else None
-        lines.append(f"{'stripped binary (KiB)':<38}{sizes[a] / 1024:>12.1f}{sizes[b] / 1024:>12.1f}"
-                     f"{(f'{ra:.3f}' if ra else '-'):>8}")
-    lines += ["", "PSS by process, medians (MiB): total / Anon+Shmem"]
-    for who in (a, b):
-        parts = [f"{k} {v['pss'] / 1024:.1f} / {v['pss_anon_shmem'] / 1024:.1f}"
-                 for k, v in summary["memory_by_process"][who].items() if v["pss"] is not None]
-        lines.append(f"  {who:<16}" + "   ".join(parts))
-    lines += ["", "idle window by process, medians: utime+stime ms / run time ms / context switches"]
-    for who in (a, b):
-        parts = [f"{k} {v['cpu_ms']:.0f} / {v['run_ms']:.1f} / {v['ctxsw']:.0f}"
-                 for k, v in summary["idle_by_process"][who].items() if v["cpu_ms"] is not None]
-        lines.append(f"  {who:<16}" + "   ".join(parts))
-    cols = (("web_spawn_ms", 1, "web proc ms"), ("probe_ms", 1, "probe ms"), ("signin_ms", 1, "sign-in ms"), ("loaded_ms", 1, "loaded ms"),
-            ("startup_cpu_ms", 1, "start CPU ms"), ("pss_anon_shmem_kib", 1 / 1024, "anon+shm MiB"),
-            ("pss_kib", 1 / 1024, "PSS MiB"), ("idle_cpu_ms", 1, "idle CPU ms"), ("idle_run_ms", 1, "idle run ms"))
-    lines += ["", f"every run, in order:\n  {'':<32}" + "".join(f"{c[2]:>13}" for c in cols)]
-    for r in runs:
-        lines.append(f"  {r['program']:<32}" + "".join(f"{fmt(r.get(k), sc, 1):>13}" for k, sc, _ in cols))
-    return "\n".join(lines) + "\n"
-
-
 # --------------------------------------------------------------------------- main
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--warmup", type=int, default=1, help="uncounted runs of each program first")
-    ap.add_argument("--idle", type=float, default=30.0, help="idle window in seconds (0: skip)")
-    ap.add_argument("--settle", type=float, default=5.0, help="seconds after the sign-in page loaded")
+    ap.add_argument("--idle", type=float, default=17.0, help="idle window in seconds (0: skip)")
+    ap.add_argument("--settle", type=float, default=3.0, help="seconds after the sign-in page loaded")
     ap.add_argument("--out", required=True)
     ap.add_argument("--lumatra", required=True)
     ap.add_argument("--bare", required=True)
@@ -420,13 +430,28 @@ def main():
     ap.add_argument("--check", action="append", default=[],
                     help="run the animation check on this program or variant (default: the two programs)")
     ap.add_argument("--steps", default="", help="orvel-bare-steps, for @steps in --variant")
+    ap.add_argument("--chromium", default="", help="measure Chromium's app mode too (path of the chromium command)")
+    ap.add_argument("--one-mode", action="store_true", help="measure orvel-lumatra in its own rendering mode only")
     ap.add_argument("--variant", action="append", default=[],
                     help="NAME=COMMAND: measure this command line too (profiling), in the same rotation")
     args = ap.parse_args()
-    for k in ("out", "lumatra", "bare", "ui", "steps"):
-        setattr(args, k, os.path.abspath(getattr(args, k)))
+    for k in ("out", "lumatra", "bare", "ui", "steps", "chromium"):
+        if getattr(args, k):
+            setattr(args, k, os.path.abspath(getattr(args, k)))
 
-    programs = [("orvel-lumatra", [args.lumatra], {}), ("orvel-bare", [args.bare, args.ui], {})]
+    programs = [("orvel-lumatra", [args.lumatra], {})]
+    if not args.one_mode:
+        # The program in its other rendering mode: forced to the GL compositor on a machine
+        # without a GPU, forced off it on one with a GPU.
+        other = "software" if glob.glob("/dev/dri/renderD*") else "hardware"
+        programs.append((f"orvel-lumatra, forced {other}", [args.lumatra], {"ORVEL_RENDERING": other}))
+    programs.append(("orvel-bare", [args.bare, args.ui], {}))
+    if args.chromium:
+        # Chromium's app mode as a user starts it, with a fresh profile. --no-sandbox because
+        # the sandbox runs as root in its user namespace, where Chromium refuses its own sandbox.
+        programs.append(("chromium --app", [args.chromium, f"--app={SERVICE}/inicio.html", "--user-data-dir=@home/chromium",
+                                            "--no-first-run", "--no-sandbox", "--window-size=1280,820"], {}))
+    main_set = [p[0] for p in programs]
     for v in args.variant:
         name, _, cmd = v.partition("=")
         words = shlex.split(cmd)
@@ -435,7 +460,7 @@ def main():
             k, _, val = words.pop(0).partition("=")
             env[k] = val
         subst = {"@lumatra": args.lumatra, "@bare": args.bare, "@ui": args.ui, "@steps": args.steps,
-                 "@id": STEPS_ID}
+                 "@id": STEPS_ID, "@chromium": args.chromium}
         words = [subst.get(w, w) for w in words]
         programs.append((name, words, env))
 
@@ -453,7 +478,7 @@ def main():
             runs.append(r)
     checks = []
     if not args.no_checks:
-        wanted = args.check or [p[0] for p in programs[:2]]
+        wanted = args.check or [main_set[0], "orvel-bare"]
         for name, argv, env in [p for p in programs if p[0] in wanted]:
             c = bench.animation_check(name, argv, env)
             print(f"animation check {name:<16} shown {c['shown']['run_ms_per_s']:6.1f} ms/s"
@@ -463,15 +488,22 @@ def main():
 
     os.makedirs(args.out, exist_ok=True)
     sizes = {"orvel-lumatra": stripped_size(args.lumatra, args.out), "orvel-bare": stripped_size(args.bare, args.out)}
+    sizes.update({p: sizes["orvel-lumatra"] for p in main_set if p.startswith("orvel-lumatra")})
     webkit = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True).stdout.strip() or "?"
     meta = {"runs": args.runs, "warmup": args.warmup, "idle_s": args.idle, "settle_s": args.settle,
             "date": time.strftime("%Y-%m-%d %H:%M"), "cores": os.cpu_count(), "kernel": platform.release(),
-            "webkit": webkit, "order": [p[0] for p in programs]}
+            "webkit": webkit, "order": [p[0] for p in programs],
+            "chromium": subprocess.run([args.chromium, "--version"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                       text=True).stdout.strip() if args.chromium else ""}
     a, b = "orvel-lumatra", "orvel-bare"
     summary = summarize(runs, a, b)
-    variants = {name: summarize(runs, name, b) for name, *_ in programs[2:]}
-    text = render(meta, runs, summary, sizes, a, b)
+    variants = {name: summarize(runs, name, b) for name, *_ in programs[len(main_set):]}
+    peer = "chromium --app" if "chromium --app" in main_set else None
+    text = (f"orvel-lumatra benchmark: {meta['runs']} runs each, interleaved, medians ({meta['date']}, {meta['cores']} cores,"
+            f" WebKitGTK {meta['webkit']}, {meta['chromium'] or 'no Chromium'}), settle {meta['settle_s']} s,"
+            f" idle window {meta['idle_s']} s\n\n")
+    text += render_peers(runs, main_set, b, peer, sizes) + "\n" + render_runs(runs)
     if checks:
         text += ("\nstart page with its probe held (the bar pulses), CPU of the tree per second of wall time"
                  " (scheduler run time) / context switches per second:\n")
@@ -489,6 +521,102 @@ def main():
     print()
     print(text, end="")
     print(f"written: {os.path.join(args.out, 'results.txt')} and results.json")
+
+
+# The aims against the peer, on a machine without a GPU: (figure, what, test(value, bare, peer)).
+PEER_AIMS = {
+    "probe_ms": ("<= chromium", lambda v, b, c: c is not None and v <= c),
+    "signin_ms": ("<= chromium", lambda v, b, c: c is not None and v <= c),
+    "loaded_ms": ("<= chromium", lambda v, b, c: c is not None and v <= c),
+    "pss_anon_shmem_kib": ("<= 0.6 bare, < chromium", lambda v, b, c: v <= 0.6 * b and (c is None or v < c)),
+    "pss_kib": ("<= 0.6 bare, < chromium", lambda v, b, c: v <= 0.6 * b and (c is None or v < c)),
+    "idle_cpu_ms": ("<= bare", lambda v, b, c: v <= b),
+    "idle_run_ms": ("<= bare", lambda v, b, c: v <= b),
+}
+
+
+def quartiles(values):
+    values = sorted(v for v in values if v is not None)
+    if len(values) < 2:
+        return (values[0], values[0]) if values else (None, None)
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
+def render_runs(runs):
+    lines = []
+    cols = (("web_spawn_ms", 1, "web proc ms"), ("probe_ms", 1, "probe ms"), ("signin_ms", 1, "sign-in ms"), ("loaded_ms", 1, "loaded ms"),
+            ("startup_cpu_ms", 1, "start CPU ms"), ("pss_anon_shmem_kib", 1 / 1024, "anon+shm MiB"),
+            ("pss_kib", 1 / 1024, "PSS MiB"), ("idle_cpu_ms", 1, "idle CPU ms"), ("idle_run_ms", 1, "idle run ms"))
+    lines += ["", f"every run, in order:\n  {'':<32}" + "".join(f"{c[2]:>13}" for c in cols)]
+    for r in runs:
+        lines.append(f"  {r['program']:<32}" + "".join(f"{fmt(r.get(k), sc, 1):>13}" for k, sc, _ in cols))
+    return "\n".join(lines) + "\n"
+
+
+def render_peers(runs, programs, bare, peer, sizes):
+    """Every figure's median for each program, the ratios of each orvel-lumatra mode to the bare
+    program and to the peer (Chromium), and the aims; then the spread (interquartile range)."""
+    ours = [p for p in programs if p.startswith("orvel-lumatra")]
+    med = {p: {key: median([r.get(key) for r in runs if r["program"] == p]) for key, *_ in FIGURES} for p in programs}
+    short = {p: "H" if "hardware" in p else "S" if "software" in p else "A" for p in ours}
+    lines = ["programs: " + "   ".join(f"{short[p]} = {p}" for p in ours) + f"   bare = {bare}" +
+             (f"   peer = {peer}" if peer else ""), ""]
+    head = f"{'figure (medians)':<38}" + "".join(f"{short.get(p, 'bare' if p == bare else 'peer'):>10}" for p in programs)
+    for p in ours:
+        head += f"{short[p] + '/bare':>9}" + (f"{short[p] + '/peer':>9}" if peer else "")
+    head += f"   aim for {short[ours[0]]}"
+    lines += [head, "-" * (len(head) + 24)]
+    for key, label, scale, unit, _ in FIGURES:
+        if all(med[p][key] is None for p in programs):
+            continue
+        digits = 0 if key in ("idle_ctxsw", "processes") else 1
+        row = f"{(label + (' (' + unit + ')' if unit else '')):<38}" + "".join(
+            f"{fmt(med[p][key], scale, digits):>10}" for p in programs)
+        for p in ours:
+            v, b, c = med[p][key], med[bare][key], med[peer][key] if peer else None
+            row += f"{(f'{v / b:.2f}' if v is not None and b else '-'):>9}"
+            if peer:
+                row += f"{(f'{v / c:.2f}' if v is not None and c else '-'):>9}"
+        if key in PEER_AIMS:
+            what, test = PEER_AIMS[key]
+            v, b, c = med[ours[0]][key], med[bare][key], med[peer][key] if peer else None
+            if v is not None and b is not None:
+                row += f"   {what}: {'ok' if test(v, b, c) else 'MISSED'}"
+        lines.append(row)
+    if sizes:
+        lines.append(f"{'stripped binary (KiB)':<38}" + "".join(
+            f"{(f'{sizes[p] / 1024:.1f}' if sizes.get(p) else '-'):>10}" for p in programs))
+    lines += ["", "spread: interquartile range (25th-75th percentile) of every run"]
+    for key, label, scale, unit, _ in FIGURES:
+        if key not in PEER_AIMS and key not in ("web_spawn_ms", "startup_cpu_ms"):
+            continue
+        cells = []
+        for p in programs:
+            lo, hi = quartiles([r.get(key) for r in runs if r["program"] == p])
+            cells.append(f"{(f'{lo * scale:.0f}-{hi * scale:.0f}' if lo is not None else '-'):>14}")
+        lines.append(f"  {(label + (' (' + unit + ')' if unit else '')):<36}" + "".join(cells))
+    lines += ["", "PSS by process, medians (MiB): total / Anon+Shmem"]
+    for p in programs:
+        kinds = sorted({k for r in runs if r["program"] == p for k in r.get("memory", {})})
+        parts = []
+        for k in kinds:
+            tot = median([r["memory"].get(k, {}).get("pss") for r in runs if r["program"] == p and "memory" in r])
+            anon = median([r["memory"].get(k, {}).get("pss_anon_shmem") for r in runs if r["program"] == p and "memory" in r])
+            if tot is not None:
+                parts.append(f"{k} {tot / 1024:.1f} / {anon / 1024:.1f}")
+        lines.append(f"  {p:<28}" + "   ".join(parts))
+    lines += ["", "idle window by process, medians: utime+stime ms / run time ms / context switches"]
+    for p in programs:
+        kinds = sorted({k for r in runs if r["program"] == p for k in r.get("idle", {})})
+        parts = []
+        for k in kinds:
+            vals = [median([r["idle"].get(k, {}).get(f) for r in runs if r["program"] == p and "idle" in r])
+                    for f in ("cpu_ms", "run_ms", "ctxsw")]
+            if vals[0] is not None:
+                parts.append(f"{k} {vals[0]:.0f} / {vals[1]:.1f} / {vals[2]:.0f}")
+        lines.append(f"  {p:<28}" + "   ".join(parts))
+    return "\n".join(lines) + "\n"
 
 
 def render_variants(variants, b):

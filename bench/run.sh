@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Start-up, memory and idle benchmark: orvel-lumatra against the bare WebKitGTK program.
 #
-#   bench/run.sh [--runs N] [--idle SECONDS] [--settle SECONDS] [--profile] [--variant NAME=COMMAND]...
+#   bench/run.sh [--runs N] [--idle SECONDS] [--settle SECONDS] [--one-mode] [--profile] [--variant NAME=COMMAND]...
 #
-# Builds the release program and orvel-bare, then measures both, interleaved, inside the
-# end-to-end sandbox (fake HTTPS service, Xvfb, openbox, private session bus, fresh HOME per
-# run). Prints the medians and ratios and writes build/bench/results.txt and results.json.
+# Builds the release program and orvel-bare, then measures, interleaved, inside the end-to-end
+# sandbox (fake HTTPS service, Xvfb, openbox, private session bus, fresh HOME per run): the
+# program in both rendering modes, the bare program and Chromium's app mode on the same start
+# page. Prints the medians and the ratios to the bare program and to Chromium, and writes
+# build/bench/results.txt and results.json.
 # --profile also measures orvel-bare-steps with each piece of the program's start-up work
 # switched on alone (and the idle window off unless --idle is given). See bench/README.md.
 set -euo pipefail
@@ -19,7 +21,10 @@ for a in "$@"; do
 done
 
 source scripts/packages.sh
-install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" binutils
+# The peer (Chromium's app mode) and NSS's certutil, to trust the sandbox's test CA in its fresh
+# profiles, are the benchmark's own: neither the program nor its tests need them.
+BENCH_PACKAGES=(binutils chromium libnss3-tools)
+install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 targets=(orvel-lumatra orvel-bare)
 [ $profile = 1 ] && targets+=(orvel-bare-steps)
@@ -49,4 +54,5 @@ E2E_EXEC=1 E2E_TIMEOUT=${BENCH_TIMEOUT:-3600} "$ROOT/tests/e2e/run.sh" \
     --lumatra "$ROOT/build/release/orvel-lumatra" \
     --bare "$ROOT/build/release/bench/orvel-bare" \
     --ui "$ROOT/build/release/generated/ui" \
+    --chromium /usr/bin/chromium \
     --out "$OUT" "${extra[@]}" "${args[@]}"

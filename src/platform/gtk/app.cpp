@@ -158,6 +158,7 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
   app->argc = argc;
   app->argv = argv;
 
+  app->software_rendering = gtk::prepare_rendering();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
     return std::unexpected(Error{std::string("cannot open display: ") + (display ? display : "")});

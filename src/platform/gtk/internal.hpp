@@ -46,6 +46,7 @@ struct AppState {
   std::shared_ptr<WindowStateStore> window_state;
   std::map<std::string, std::shared_ptr<WindowState>, std::less<>> windows;
   bool setup_done = false;
+  bool software_rendering = false;  // web views are painted without the GL compositor
   int argc = 0;
   char** argv = nullptr;
 
@@ -72,6 +73,13 @@ void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager*
 // decide-policy handler).
 void downloads_attach(AppState& app, WebKitWebContext* context);
 void downloads_attach_view(WindowState& window);
+
+// Rendering (platform/gtk/rendering.cpp). Once, before the toolkit starts: probes the machine
+// and, without a GPU, switches the engine's GL compositor off; true when the web views are to
+// be painted without it (hardware-acceleration policy "never").
+bool prepare_rendering();
+// Keeps that switch out of the environment of programs started through `context`.
+void forget_rendering_switch(GAppLaunchContext* context);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

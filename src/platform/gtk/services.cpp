@@ -8,8 +8,10 @@ namespace {
 
 void launch_uri(const std::string& uri) {
   // Asynchronous: the handler's start-up (D-Bus activation, say) never holds up the UI thread.
+  auto context = gtk::Ref<GAppLaunchContext>::adopt(g_app_launch_context_new());
+  gtk::forget_rendering_switch(context.get());
   g_app_info_launch_default_for_uri_async(
-      uri.c_str(), nullptr, nullptr,
+      uri.c_str(), context.get(), nullptr,
       [](GObject*, GAsyncResult* result, gpointer) {
         gtk::ErrorOut error;
         g_app_info_launch_default_for_uri_finish(result, error.ptr());  // a failed hand-over is ignored

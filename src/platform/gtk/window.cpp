@@ -175,6 +175,8 @@ Result<Window> App::build_window(WindowOptions options) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   // Pages may navigate the window to data: addresses (the engine refuses that by default).
   webkit_settings_set_allow_top_navigation_to_data_urls(settings.get(), TRUE);
+  if (state_->software_rendering)
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   // The view is a floating widget: the window takes it over.
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state_->context.get(),
@@ -225,8 +227,14 @@ Result<Window> App::build_window(WindowOptions options) {
 
   state_->windows.emplace(w->label, w);
   if (state_->window_state) window_state_attach(*state_, *w);
-  gtk_widget_show_all(GTK_WIDGET(w->window));
+  // The load starts before the window is shown, and with it the web process. Painted without
+  // the GL compositor, the engine (2.50) makes the UI thread wait, up to 500 ms, for the web
+  // process's first backing store when the view is first drawn; a page served by our own
+  // scheme handler (on this same thread) could not arrive during that wait, and in about half
+  // of the starts the first page came 500 ms late. Started first, it is on its way before the
+  // window is drawn.
   if (!o.url.empty()) webkit_web_view_load_uri(w->view, o.url.c_str());
+  gtk_widget_show_all(GTK_WIDGET(w->window));
   return Window(w);
 }
 

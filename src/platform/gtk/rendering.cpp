@@ -1,0 +1,64 @@
+// Rendering that fits the machine: the facts are gathered at start from the environment and
+// /dev/dri alone (a directory listing and a symlink per render node, tens of microseconds; no
+// GL library is loaded and no GL context is made), and the rule in shell/rendering decides.
+#include <cstdio>
+
+#include "platform/gtk/internal.hpp"
+#include "shell/rendering.hpp"
+
+namespace platform {
+namespace gtk {
+namespace {
+
+// The engine's own switch for software-only machines. The hardware-acceleration policy of a
+// web view's settings alone keeps pages off the GL compositor, but the engine (2.50) still sets
+// up EGL in the UI process (Mesa's llvmpipe: ~100 ms here) before it starts the first web
+// process; with this variable it skips that, and the web process starts that much earlier.
+constexpr const char* engine_switch = "WEBKIT_DISABLE_COMPOSITING_MODE";
+bool engine_switch_ours = false;
+
+std::optional<std::string> env(const char* name) {
+  const char* v = g_getenv(name);
+  return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+shell::RenderingFacts probe() {
+  shell::RenderingFacts facts;
+  facts.forced = env(shell::rendering_variable);
+  facts.libgl_always_software = env("LIBGL_ALWAYS_SOFTWARE");
+  facts.gallium_driver = env("GALLIUM_DRIVER");
+  if (GDir* dir = g_dir_open("/dev/dri", 0, nullptr)) {
+    while (const gchar* name = g_dir_read_name(dir)) {
+      if (!g_str_has_prefix(name, "renderD")) continue;
+      GCharPtr link(g_strdup_printf("/sys/class/drm/%s/device/driver", name));
+      GCharPtr target(g_file_read_link(link.get(), nullptr));
+      GCharPtr driver(target ? g_path_get_basename(target.get()) : g_strdup(""));
+      facts.render_node_drivers.emplace_back(driver.get());
+    }
+    g_dir_close(dir);
+  }
+  return facts;
+}
+
+}  // namespace
+
+bool prepare_rendering() {
+  const shell::RenderingChoice choice = shell::choose_rendering(probe());
+  if (!choice.warning.empty()) std::fprintf(stderr, "%s\n", choice.warning.c_str());
+  g_debug("rendering: %s", choice.reason.c_str());
+  if (choice.acceleration != shell::Acceleration::never) return false;
+  // Before any thread of the engine or the toolkit exists: setenv is safe only then.
+  if (!g_getenv(engine_switch)) {
+    g_setenv(engine_switch, "1", TRUE);
+    engine_switch_ours = true;
+  }
+  return true;
+}
+
+void forget_rendering_switch(GAppLaunchContext* context) {
+  // Programs the user's addresses and files are handed to choose their own rendering.
+  if (engine_switch_ours) g_app_launch_context_unsetenv(context, engine_switch);
+}
+
+}  // namespace gtk
+}  // namespace platform
