@@ -2,10 +2,10 @@
 // free name, and is opened when it has been saved, unless the system would run it.
 #include <filesystem>
 
-#include "policy/downloads.hpp"
-#include "policy/hooks.hpp"
+#include "core/downloads.hpp"
+#include "app/hooks.hpp"
 
-namespace policy {
+namespace app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ unsigned modo(const std::string& path) {
 void abrir_salvo(platform::App& app, const std::string& caminho) {
   const std::string tipo = app.content_type_of(caminho).value_or("");
   const auto is_a = [&app](std::string_view type, std::string_view kind) { return app.content_type_is_a(type, kind); };
-  if (seria_executado(tipo, modo(caminho), is_a)) return;  // stays in the folder, unopened
+  if (core::seria_executado(tipo, modo(caminho), is_a)) return;  // stays in the folder, unopened
   app.open_path(caminho);
 }
 
@@ -44,7 +44,7 @@ std::shared_ptr<platform::DownloadHook> download_hook() {
   // Names handed to downloads that have not finished: on disk they only appear once the engine
   // moves its temporary file into place, so two downloads of one name would otherwise get the
   // same destination and one file would be lost.
-  auto em_uso = std::make_shared<DestinosEmUso>();
+  auto em_uso = std::make_shared<core::DestinosEmUso>();
   auto hook = std::make_shared<platform::DownloadHook>();
 
   hook->requested = [em_uso](platform::App& app, const std::string& proposto) {
@@ -64,4 +64,4 @@ std::shared_ptr<platform::DownloadHook> download_hook() {
   return hook;
 }
 
-}  // namespace policy
+}  // namespace app

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "common/url.hpp"
-#include "platform/shell.hpp"
+#include "core/url.hpp"
+#include "platform/app.hpp"
 
-namespace policy {
+namespace app {
 
 // Hands the address to the system's default handler when its scheme is one the system is asked
 // to open; drops it otherwise. Never waits for the handler; a failed hand-over is ignored.
-void abrir_externo(platform::App& app, const Url& url);
+void abrir_externo(platform::App& app, const core::Url& url);
 
 // Navigation hook (main window and print windows): lets the addresses of the in-window rule load
 // and cancels the others, handing them over.
@@ -20,4 +20,4 @@ void new_window_hook(platform::App& app, const std::string& url);
 
 std::shared_ptr<platform::DownloadHook> download_hook();
 
-}  // namespace policy
+}  // namespace app

@@ -1,11 +1,11 @@
-#include "printing/imprimir.hpp"
+#include "app/imprimir.hpp"
 
 #include <atomic>
 
-#include "policy/hooks.hpp"
-#include "printing/print_rules.hpp"
+#include "app/hooks.hpp"
+#include "core/print_rules.hpp"
 
-namespace printing {
+namespace app {
 namespace {
 
 // Numbers of the print windows of this run: impressao-0, impressao-1, ...
@@ -20,16 +20,16 @@ void on_print_window_load(platform::Window& window, platform::PageLoad event) {
 }  // namespace
 
 platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args) {
-  auto janela = preparar(args, print_windows);
+  auto janela = core::preparar(args, print_windows);
   if (!janela) return std::unexpected(janela.error());
 
   platform::WindowOptions options;
   options.label = std::move(janela->label);
   options.url = std::move(janela->url);
   options.title = std::move(janela->title);
-  options.inner_size = {window_width, window_height};
+  options.inner_size = {core::window_width, core::window_height};
   options.center = true;
-  options.on_navigation = policy::navigation_hook;
+  options.on_navigation = navigation_hook;
   options.on_page_load = on_print_window_load;
   // No new-window hook (the shell refuses new windows), no download hook, no scripts.
 
@@ -39,8 +39,8 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
 }
 
 platform::CommandResult handle_command(platform::App& app, const platform::Invocation& call) {
-  if (call.command == command_name) return imprimir(app, call.args);
+  if (call.command == core::command_name) return imprimir(app, call.args);
   return std::unexpected("comando desconhecido: " + call.command);
 }
 
-}  // namespace printing
+}  // namespace app

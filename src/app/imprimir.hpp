@@ -1,9 +1,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include "platform/shell.hpp"
+#include "platform/app.hpp"
 
-namespace printing {
+namespace app {
 
 // The page command "imprimir": opens a print window for the HTML document `html`, titled after
 // `nome`, whose every finished load brings up the system's print dialog. Resolves with null as
@@ -13,4 +13,4 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
 // The page-command handler: the program offers exactly one command, "imprimir".
 platform::CommandResult handle_command(platform::App& app, const platform::Invocation& call);
 
-}  // namespace printing
+}  // namespace app

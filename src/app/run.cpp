@@ -1,4 +1,4 @@
-#include "shell/run.hpp"
+#include "app/run.hpp"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "printing/imprimir.hpp"
+#include "app/imprimir.hpp"
 
-namespace shell {
+namespace app {
 namespace {
 
 constexpr size_t settings_stack_size = 8 * 1024 * 1024;
@@ -22,9 +22,9 @@ constexpr const char* startup_failure = "erro ao abrir o Orvel Lumatra";
 }
 
 // The settings record is built on a thread of its own with an 8 MiB stack.
-config::Settings make_settings_on_thread() {
+core::Settings make_settings_on_thread() {
   struct Slot {
-    std::expected<config::Settings, std::string> result{std::unexpected("not built")};
+    std::expected<core::Settings, std::string> result{std::unexpected("not built")};
   } slot;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -33,7 +33,7 @@ config::Settings make_settings_on_thread() {
   const int rc = pthread_create(
       &thread, &attr,
       [](void* p) -> void* {
-        static_cast<Slot*>(p)->result = config::make_settings();
+        static_cast<Slot*>(p)->result = core::make_settings();
         return nullptr;
       },
       &slot);
@@ -56,10 +56,10 @@ void run(int argc, char** argv) {
       .window_state()
       .opener()
       .dialogs()
-      .command_handler(printing::handle_command)
+      .command_handler(handle_command)
       .setup(setup);
 
-  config::Settings settings = make_settings_on_thread();
+  core::Settings settings = make_settings_on_thread();
   platform::Result<platform::App> app = builder.build(std::move(settings), argc, argv);
   if (!app) stop(startup_failure, app.error().message);
 
@@ -70,4 +70,4 @@ void run(int argc, char** argv) {
   _exit(status);
 }
 
-}  // namespace shell
+}  // namespace app

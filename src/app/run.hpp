@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.hpp"
+#include "platform/app.hpp"
 
-namespace shell {
+namespace app {
 
 // The whole start of the program: builds the application and runs its event loop. Ends the
 // process when the loop ends.
@@ -16,4 +16,4 @@ platform::Result<void> setup(platform::App& app);
 // Called in the running copy for each later launch of the program.
 void on_second_launch(platform::App& app, std::vector<std::string> args, std::string cwd);
 
-}  // namespace shell
+}  // namespace app

@@ -1,15 +1,15 @@
-#include "update/check.hpp"
+#include "app/update_check.hpp"
 
 #include <exception>
 #include <string>
 #include <system_error>
 #include <thread>
 
-#include "build_constants.hpp"
+#include "core/build_constants.hpp"
 #include "platform/http.hpp"
-#include "update/offer.hpp"
+#include "core/update_offer.hpp"
 
-namespace update {
+namespace app {
 namespace {
 
 // The check's own thread: fetch, compare, and hand the offer to the dialog. Every failure ends
@@ -18,22 +18,22 @@ void check(platform::App app) {
   try {
     const std::string base_url(build::service_base_url);
     platform::http::Request request;
-    request.url = base_url + std::string(document_path);
+    request.url = base_url + std::string(core::document_path);
     request.deadline = std::chrono::seconds(15);
     request.max_redirects = 4;
     request.protocols = {"http", "https"};
     platform::Result<platform::http::Response> response = platform::http::get(request);
     if (!response) return;
 
-    std::optional<Offer> offer = offer_for(response->status, response->body, app.settings().identity.version, base_url);
+    std::optional<core::Offer> offer = core::offer_for(response->status, response->body, app.settings().identity.version, base_url);
     if (!offer) return;
 
     platform::MessageDialog dialog;
-    dialog.title = std::string(dialog_title);
+    dialog.title = std::string(core::dialog_title);
     dialog.message = std::move(offer->message);
     dialog.kind = platform::MessageKind::info;
-    dialog.ok_label = std::string(download_button);
-    dialog.cancel_label = std::string(later_button);
+    dialog.ok_label = std::string(core::download_button);
+    dialog.cancel_label = std::string(core::later_button);
     app.show_message(std::move(dialog), [app, url = std::move(offer->download_url)](bool confirmed) mutable {
       if (confirmed) app.open_url(url);
     });
@@ -52,4 +52,4 @@ void verificar_atualizacao(const platform::App& app) {
   }
 }
 
-}  // namespace update
+}  // namespace app

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/shell.hpp"
+#include "platform/app.hpp"
 
-namespace update {
+namespace app {
 
 // Starts the check for a newer published version on a background thread and returns at once.
 void verificar_atualizacao(const platform::App& app);
 
-}  // namespace update
+}  // namespace app

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace config::asset_table {
+namespace core::asset_table {
 
 struct Entry {
   const char* key;
@@ -22,4 +22,4 @@ std::span<const Entry> all();
 // A fresh buffer with the expanded bytes of the entry under `key`; nothing when there is none.
 std::optional<std::vector<unsigned char>> get(std::string_view key);
 
-}  // namespace config::asset_table
+}  // namespace core::asset_table

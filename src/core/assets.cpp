@@ -1,14 +1,14 @@
-#include "config/assets.hpp"
+#include "core/assets.hpp"
 
 #include <brotli/decode.h>
 
 #include <array>
 #include <cstdlib>
 
-#include "common/text.hpp"
-#include "config/asset_table.hpp"
+#include "core/text.hpp"
+#include "core/asset_table.hpp"
 
-namespace config {
+namespace core {
 
 namespace asset_table {
 
@@ -66,7 +66,7 @@ AssetResponse resolve_asset(std::string_view uri, std::string_view origin, const
   std::string_view raw = uri.starts_with(origin) && uri.size() > origin.size() ? uri.substr(origin.size()) : "";
   if (raw.ends_with('/')) raw.remove_suffix(1);
 
-  std::string path = text::utf8_lossy(text::percent_decode(raw));
+  std::string path = core::utf8_lossy(core::percent_decode(raw));
   if (path.empty())
     path = "index.html";
   else if (path.starts_with('/'))
@@ -93,4 +93,4 @@ AssetResponse resolve_asset(std::string_view uri, std::string_view origin, const
   return response;
 }
 
-}  // namespace config
+}  // namespace core

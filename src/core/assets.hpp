@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace config {
+namespace core {
 
 struct AssetResponse {
   int status = 200;
@@ -25,4 +25,4 @@ std::string_view content_type_for(std::string_view path);
 // the table that `lookup` reads.
 AssetResponse resolve_asset(std::string_view uri, std::string_view origin, const AssetLookup& lookup);
 
-}  // namespace config
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "config/capabilities.hpp"
+#include "core/capabilities.hpp"
 
-#include "common/text.hpp"
+#include "core/text.hpp"
 
-namespace config {
+namespace core {
 
 bool glob_match(std::string_view pattern, std::string_view text) {
   // Iterative wildcard matching with one backtrack point.
@@ -81,4 +81,4 @@ bool CapabilitySet::allows(const CallSite& call) const {
   return false;
 }
 
-}  // namespace config
+}  // namespace core

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/url.hpp"
+#include "core/url.hpp"
 
-namespace config {
+namespace core {
 
 // "*" matches any run of characters; every other character matches itself.
 bool glob_match(std::string_view pattern, std::string_view text);
@@ -61,4 +61,4 @@ struct CapabilitySet {
   bool allows(const CallSite& call) const;
 };
 
-}  // namespace config
+}  // namespace core

@@ -1,10 +1,10 @@
-#include "policy/downloads.hpp"
+#include "core/downloads.hpp"
 
 #include <array>
 
-#include "common/text.hpp"
+#include "core/text.hpp"
 
-namespace policy {
+namespace core {
 namespace {
 
 struct Split {
@@ -20,7 +20,7 @@ Split split_path(std::string_view path) {
   return {std::string(folder), std::string(path.substr(slash + 1))};
 }
 
-bool only_white_space(std::string_view utf8) { return text::trim_white_space(utf8).empty(); }
+bool only_white_space(std::string_view utf8) { return core::trim_white_space(utf8).empty(); }
 
 std::string join(const std::optional<std::string>& folder, std::string_view name) {
   if (!folder) return std::string(name);
@@ -37,7 +37,7 @@ std::string escolher_destino(std::string_view proposed, const std::optional<std:
   Split parts = split_path(proposed);
 
   std::string name = std::move(parts.name);
-  if (name.empty() || name == "." || name == ".." || !text::is_valid_utf8(name) || only_white_space(name))
+  if (name.empty() || name == "." || name == ".." || !core::is_valid_utf8(name) || only_white_space(name))
     name = std::string(nome_padrao);
 
   const std::optional<std::string>& folder = downloads_dir ? downloads_dir : parts.folder;
@@ -140,4 +140,4 @@ bool seria_executado(std::string_view content_type, unsigned mode,
   return is_any(run_kinds) && !is_any(displayed_kinds);
 }
 
-}  // namespace policy
+}  // namespace core

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace policy {
+namespace core {
 
 // True when something is at the path.
 using ExistsQuery = std::function<bool(const std::string& path)>;
@@ -55,4 +55,4 @@ class DestinosEmUso {
 bool seria_executado(std::string_view content_type, unsigned mode,
                      const std::function<bool(std::string_view type, std::string_view kind)>& is_a);
 
-}  // namespace policy
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "policy/navigation.hpp"
+#include "core/navigation.hpp"
 
-#include "build_constants.hpp"
+#include "core/build_constants.hpp"
 
-namespace policy {
+namespace core {
 
 const NavigationNames& NavigationNames::of_build() {
   static const NavigationNames names{
@@ -31,4 +31,4 @@ bool entregue_ao_sistema(const Url& url) {
   return false;
 }
 
-}  // namespace policy
+}  // namespace core

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/url.hpp"
+#include "core/url.hpp"
 
-namespace policy {
+namespace core {
 
 // The names the rules compare against. The defaults are the build's own.
 struct NavigationNames {
@@ -25,4 +25,4 @@ bool navegacao_permitida(const Url& url, const NavigationNames& names = Navigati
 // messaging): exactly the schemes tel, http, https, mailto and whatsapp.
 bool entregue_ao_sistema(const Url& url);
 
-}  // namespace policy
+}  // namespace core

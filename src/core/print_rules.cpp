@@ -1,8 +1,8 @@
-#include "printing/print_rules.hpp"
+#include "core/print_rules.hpp"
 
-#include "common/text.hpp"
+#include "core/text.hpp"
 
-namespace printing {
+namespace core {
 namespace {
 
 constexpr std::string_view removed_suffix = ".pdf";
@@ -34,7 +34,7 @@ std::string titulo(std::string_view nome) {
 
 std::expected<Url, std::string> endereco(std::string_view html) {
   std::string text(address_prefix);
-  text += text::base64_encode(html);
+  text += core::base64_encode(html);
   auto url = parse_url(text);
   if (!url) return std::unexpected("the print address is not a valid URL");
   return std::move(*url);
@@ -52,4 +52,4 @@ std::expected<JanelaDeImpressao, std::string> preparar(const nlohmann::json& arg
   return JanelaDeImpressao{rotulo(numero), std::move(url->text), std::move(title)};
 }
 
-}  // namespace printing
+}  // namespace core

@@ -1,10 +1,10 @@
-#include "config/settings.hpp"
+#include "core/settings.hpp"
 
 #include <charconv>
 
-#include "build_constants.hpp"
+#include "core/build_constants.hpp"
 
-namespace config {
+namespace core {
 namespace {
 
 std::expected<uint64_t, std::string> numeric_identifier(std::string_view s, std::string_view whole) {
@@ -76,4 +76,4 @@ std::expected<Settings, std::string> make_settings() {
   return s;
 }
 
-}  // namespace config
+}  // namespace core

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "config/capabilities.hpp"
+#include "core/capabilities.hpp"
 
-namespace config {
+namespace core {
 
 struct SemanticVersion {
   uint64_t major = 0, minor = 0, patch = 0;
@@ -52,4 +52,4 @@ std::expected<Settings, std::string> make_settings();
 inline constexpr std::string_view print_command = "imprimir";
 inline constexpr std::string_view main_window_label = "principal";
 
-}  // namespace config
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "common/text.hpp"
+#include "core/text.hpp"
 
 #include <cstdio>
 
-namespace text {
+namespace core {
 namespace {
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are ill-formed;
@@ -184,4 +184,4 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
-}  // namespace text
+}  // namespace core

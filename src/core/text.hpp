@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+namespace core {
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
@@ -35,4 +35,4 @@ std::string quoted_literal(std::string_view s);
 // ASCII lower case.
 std::string ascii_lower(std::string_view s);
 
-}  // namespace text
+}  // namespace core

@@ -1,10 +1,10 @@
-#include "update/document.hpp"
+#include "core/update_document.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <set>
 
-namespace update {
+namespace core {
 namespace {
 
 using json = nlohmann::json;
@@ -114,4 +114,4 @@ std::expected<VersaoPublicada, std::string> read_document(std::string_view body)
   return std::move(reader.record);
 }
 
-}  // namespace update
+}  // namespace core

@@ -8,7 +8,7 @@
 // GNU dialects of C++ predefine `linux` as a macro; the record has a field of that name.
 #undef linux
 
-namespace update {
+namespace core {
 
 struct VersaoPublicada {
   std::string versao;                  // as received
@@ -24,4 +24,4 @@ struct VersaoPublicada {
 // null counts as absent. The error text says why, for tests and nothing else.
 std::expected<VersaoPublicada, std::string> read_document(std::string_view body);
 
-}  // namespace update
+}  // namespace core

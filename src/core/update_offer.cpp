@@ -1,9 +1,9 @@
-#include "update/offer.hpp"
+#include "core/update_offer.hpp"
 
-#include "common/text.hpp"
-#include "update/version.hpp"
+#include "core/text.hpp"
+#include "core/update_version.hpp"
 
-namespace update {
+namespace core {
 
 std::string compose_message(const VersaoPublicada& published, std::string_view own_version) {
   std::string message = "Há uma versão nova do programa Orvel Lumatra (";
@@ -11,7 +11,7 @@ std::string compose_message(const VersaoPublicada& published, std::string_view o
   message += "). Você está com a ";
   message += own_version;
   message += ".\n\nBaixe e instale por cima: seus dados continuam no sistema.";
-  if (published.notas && !text::trim_white_space(*published.notas).empty()) {
+  if (published.notas && !core::trim_white_space(*published.notas).empty()) {
     message += "\n\nNovidades: ";
     message += *published.notas;
   }
@@ -30,4 +30,4 @@ std::optional<Offer> offer_for(long status, std::string_view body, std::string_v
   return offer;
 }
 
-}  // namespace update
+}  // namespace core

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "update/document.hpp"
+#include "core/update_document.hpp"
 
-namespace update {
+namespace core {
 
 inline constexpr std::string_view document_path = "/desktop/versao.json";
 inline constexpr std::string_view download_page_path = "/baixar";
@@ -29,4 +29,4 @@ struct Offer {
 std::optional<Offer> offer_for(long status, std::string_view body, std::string_view own_version,
                                std::string_view base_url);
 
-}  // namespace update
+}  // namespace core

@@ -1,9 +1,9 @@
-#include "update/version.hpp"
+#include "core/update_version.hpp"
 
 #include <algorithm>
 #include <limits>
 
-namespace update {
+namespace core {
 namespace {
 
 constexpr size_t compared_components = 3;
@@ -43,4 +43,4 @@ bool is_newer(const std::vector<uint64_t>& published, const std::vector<uint64_t
   return published.size() > own.size();
 }
 
-}  // namespace update
+}  // namespace core

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace update {
+namespace core {
 
 // One to three components. A piece that is not a plain decimal number (one leading "+"
 // allowed) that fits in 64 bits counts as 0; nothing is trimmed.
@@ -15,4 +15,4 @@ std::vector<uint64_t> parse_version(std::string_view text);
 // decides; when the shared components are equal, the longer sequence is the later one.
 bool is_newer(const std::vector<uint64_t>& published, const std::vector<uint64_t>& own);
 
-}  // namespace update
+}  // namespace core

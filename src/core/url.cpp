@@ -1,7 +1,8 @@
-#include "common/url.hpp"
+#include "core/url.hpp"
 
-#include "common/text.hpp"
+#include "core/text.hpp"
 
+namespace core {
 namespace {
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -23,7 +24,7 @@ std::optional<Url> parse_url(std::string_view text) {
 
   Url url;
   url.text = std::string(text);
-  url.scheme = text::ascii_lower(text.substr(0, colon));
+  url.scheme = core::ascii_lower(text.substr(0, colon));
   std::string_view rest = text.substr(colon + 1);
 
   // Fragment, then query: everything after the first "#" is the fragment, and the first "?"
@@ -55,10 +56,12 @@ std::optional<Url> parse_url(std::string_view text) {
       host = authority.substr(0, c);
       url.port = std::string(authority.substr(c + 1));
     }
-    if (!host.empty()) url.host = text::ascii_lower(host);
+    if (!host.empty()) url.host = core::ascii_lower(host);
     if (url.port && url.port->empty()) url.port.reset();
   } else {
     url.path = std::string(rest);
   }
   return url;
 }
+
+}  // namespace core

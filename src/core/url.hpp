@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 struct Url {
   std::string scheme;               // lower case, without ":"
   std::optional<std::string> host;  // lower case, without user information and port; absent when empty
@@ -18,3 +20,5 @@ struct Url {
 
 // Splits an absolute URL; nothing when the text has no valid scheme.
 std::optional<Url> parse_url(std::string_view text);
+
+}  // namespace core

@@ -1,11 +1,11 @@
-#include "shell/window_state.hpp"
+#include "core/window_state.hpp"
 
 #include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
-namespace shell::window_state {
+namespace core::window_state {
 namespace {
 
 using json = nlohmann::json;
@@ -191,4 +191,4 @@ Restore restore(const Entry& entry, int scale, bool can_position, std::span<cons
   return r;
 }
 
-}  // namespace shell::window_state
+}  // namespace core::window_state

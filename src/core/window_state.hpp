@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell::window_state {
+namespace core::window_state {
 
 struct Entry {
   uint32_t width = 0;   // inner size
@@ -105,4 +105,4 @@ struct Restore {
 // `monitors` are the connected monitors in physical pixels.
 Restore restore(const Entry& entry, int scale, bool can_position, std::span<const Rect> monitors);
 
-}  // namespace shell::window_state
+}  // namespace core::window_state

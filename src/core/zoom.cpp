@@ -1,9 +1,9 @@
-#include "shell/zoom.hpp"
+#include "core/zoom.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace shell {
+namespace core {
 
 double next_zoom(double current, ZoomStep step) {
   double next = 1.0;
@@ -17,4 +17,4 @@ double next_zoom(double current, ZoomStep step) {
   return std::clamp(next, zoom_min, zoom_max);
 }
 
-}  // namespace shell
+}  // namespace core

@@ -1,7 +1,7 @@
 #pragma once
 // Page zoom hot keys: Control with "-", "=" or "+", "0", and Control with the mouse wheel.
 
-namespace shell {
+namespace core {
 
 enum class ZoomStep { in, out, reset };
 
@@ -13,4 +13,4 @@ inline constexpr double zoom_max = 10.0;
 // on the 0.2 grid, so that repeated steps do not drift (0.2 * 5 is exactly 1 again).
 double next_zoom(double current, ZoomStep step);
 
-}  // namespace shell
+}  // namespace core

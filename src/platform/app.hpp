@@ -1,126 +1,35 @@
 #pragma once
-// The web-view application shell: application builder and event loop, windows with a web view,
-// window hooks, the command bridge, the opener, message dialogs, the path service, the
-// single-instance guard and window-state persistence.
+// The web-view application: its builder and event loop, the single-instance guard,
+// window-state persistence, the opener, message dialogs and the path service.
 //
-// This interface shows no toolkit or engine type: the program's wiring compiles against it
-// alone. The GTK 3 + WebKitGTK backend lives in platform/gtk/.
-#include <expected>
+// The platform interface shows no toolkit or engine type: the program's wiring compiles against
+// it alone. The GTK 3 + WebKitGTK backend lives in platform/gtk/, an in-memory one for tests in
+// platform/fake/.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "config/settings.hpp"
+#include "core/settings.hpp"
+#include "platform/command.hpp"
+#include "platform/dialog.hpp"
+#include "platform/result.hpp"
+#include "platform/window.hpp"
 
 namespace platform {
 
-struct Error {
-  std::string message;
-};
-template <class T>
-using Result = std::expected<T, Error>;
-
-class App;
-class Window;
-
-// ---- Window hooks -------------------------------------------------------------------------
-// Called on the UI thread with plain values; the App handle is the hook's own.
-
-// Before a navigation of the window's web view (top frame, and frames where the engine asks):
-// true lets it load, false cancels it.
-using NavigationHook = std::function<bool(App&, const std::string& url)>;
-// A page asked for a new window (a link with a new-window target, window.open). No window is
-// ever created; the hook decides what becomes of the address.
-using NewWindowHook = std::function<void(App&, const std::string& url)>;
-
-struct DownloadHook {
-  // The engine proposes `proposed_path` (its suggested file name in the user's downloads folder,
-  // or in the home folder when the system names none); the answer is the path to save to, or
-  // nothing to cancel the download (it then finishes unsuccessfully). The shell never lets a
-  // download replace a file that is already at the answered path.
-  std::function<std::optional<std::string>(App&, const std::string& proposed_path)> requested;
-  // The download ended, once for every download that reached the hook. `saved_path` is the path
-  // the download was bound for, when it got that far: with `success`, where the file now is.
-  std::function<void(App&, const std::optional<std::string>& saved_path, bool success)> finished;
-};
-
-enum class PageLoad { started, finished };
-using PageLoadHook = std::function<void(Window&, PageLoad)>;
-
-struct WindowOptions {
-  std::string label;
-  std::string url;    // absolute address of the first page
-  std::string title;
-  bool center = false;
-  std::optional<std::pair<double, double>> inner_size;  // logical pixels
-  std::optional<double> min_inner_width;                // logical pixels
-  std::optional<double> min_inner_height;
-  bool zoom_hotkeys = false;
-  std::vector<std::string> top_frame_scripts;  // run at document start, top-level frame only
-  NavigationHook on_navigation;                // none: every navigation loads
-  NewWindowHook on_new_window;                 // none: new-window requests are refused
-  std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
-  PageLoadHook on_page_load;
-};
-
-// ---- Command bridge -----------------------------------------------------------------------
-
-struct Invocation {
-  std::string command;
-  nlohmann::json args;  // the call's argument object
-  std::string window_label;
-  std::string webview_label;
-  std::string page_address;  // the calling web view's address when the call arrived
-};
-// A value for the page (its promise resolves with it) or a text (its promise is rejected).
-using CommandResult = std::expected<nlohmann::json, std::string>;
-using CommandHandler = std::function<CommandResult(App&, const Invocation&)>;
-
-// ---- Dialogs ------------------------------------------------------------------------------
-
-enum class MessageKind { info, warning, error };
-
-struct MessageDialog {
-  std::string title;
-  std::string message;
-  MessageKind kind = MessageKind::info;
-  std::optional<std::string> ok_label;      // none: the toolkit's own "OK"
-  std::optional<std::string> cancel_label;  // none: a single confirming button
-};
-
-// ---- Handles ------------------------------------------------------------------------------
-
-struct AppState;
-struct WindowState;
-
-// A window found by label or just built. The handle does not keep the window open; once the
-// window is gone its operations do nothing.
-class Window {
- public:
-  explicit Window(std::weak_ptr<WindowState> state) : state_(std::move(state)) {}
-  void unminimize();
-  void show();
-  void set_focus();
-  // Brings up the system's print dialog for the window's web view, without blocking the caller.
-  void print();
-
- private:
-  std::weak_ptr<WindowState> state_;
-};
+// The backend's own record of the running application.
+struct AppRecord;
 
 // The running application. Copies are cheap clones of one handle. Methods marked "any thread"
 // may be called from background threads; everything else belongs to the UI thread.
 class App {
  public:
-  explicit App(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
+  explicit App(std::shared_ptr<AppRecord> record) : record_(std::move(record)) {}
 
-  const config::Settings& settings() const;  // any thread
+  const core::Settings& settings() const;  // any thread
 
   Result<Window> build_window(WindowOptions options);
   std::optional<Window> get_window(std::string_view label);
@@ -149,7 +58,7 @@ class App {
   int run();
 
  private:
-  std::shared_ptr<AppState> state_;
+  std::shared_ptr<AppRecord> record_;
 };
 
 // ---- Builder ------------------------------------------------------------------------------
@@ -179,10 +88,10 @@ class AppBuilder {
 
   // Builds the application. When another copy of the program is running, this launch is handed
   // over to it and the process ends here with status 0.
-  Result<App> build(config::Settings settings, int argc, char** argv);
+  Result<App> build(core::Settings settings, int argc, char** argv);
 
  private:
-  std::unique_ptr<AppState> pending_;
+  std::unique_ptr<AppRecord> pending_;
 };
 
 }  // namespace platform

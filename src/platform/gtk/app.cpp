@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "config/asset_table.hpp"
-#include "config/assets.hpp"
+#include "core/asset_table.hpp"
+#include "core/assets.hpp"
 #include "platform/gtk/internal.hpp"
 
 namespace platform {
 
-AppState::AppState() = default;
-AppState::~AppState() = default;
+AppRecord::AppRecord() = default;
+AppRecord::~AppRecord() = default;
 
 namespace gtk {
 namespace {
@@ -22,10 +22,10 @@ const std::thread::id ui_thread = std::this_thread::get_id();
 // ---- Asset scheme ---------------------------------------------------------------------------
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto* app = static_cast<const AppState*>(data);
-  config::AssetResponse response =
-      config::resolve_asset(webkit_uri_scheme_request_get_uri(request), app->settings.asset_origin,
-                            config::asset_table::get);
+  const auto* app = static_cast<const AppRecord*>(data);
+  core::AssetResponse response =
+      core::resolve_asset(webkit_uri_scheme_request_get_uri(request), app->settings.asset_origin,
+                            core::asset_table::get);
 
   auto* body = new std::vector<unsigned char>(std::move(response.body));
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
@@ -45,7 +45,7 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // One engine context for every web view: persistent data in the per-user folders of the
 // application identifier, and the asset scheme.
-Ref<WebKitWebContext> make_context(AppState& app) {
+Ref<WebKitWebContext> make_context(AppRecord& app) {
   const std::string& id = app.settings.identity.identifier;
   GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
   GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
@@ -64,14 +64,14 @@ Ref<WebKitWebContext> make_context(AppState& app) {
 
 // ---- Application signals --------------------------------------------------------------------
 
-App handle(AppState* app) {
-  // The AppState lives in a shared_ptr owned by the App handles; the GtkApplication's user data
+App handle(AppRecord* app) {
+  // The AppRecord lives in a shared_ptr owned by the App handles; the GtkApplication's user data
   // holds one handle for the life of the process.
   return *static_cast<App*>(g_object_get_data(G_OBJECT(app->application.get()), "orvel-app"));
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   App self = handle(app);
   if (g_application_command_line_get_is_remote(command_line)) {
     // A later launch of the program, handed over by its own process.
@@ -97,7 +97,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
 }
 
 void on_shutdown(GApplication*, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   if (app->window_state) window_state_save(*app);
 }
 
@@ -123,7 +123,7 @@ void on_main_thread(std::function<void()> f) {
 
 // ---- Builder ------------------------------------------------------------------------------------
 
-AppBuilder::AppBuilder() : pending_(std::make_unique<AppState>()) {}
+AppBuilder::AppBuilder() : pending_(std::make_unique<AppRecord>()) {}
 AppBuilder::~AppBuilder() = default;
 AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
 
@@ -152,8 +152,8 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   return *this;
 }
 
-Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) {
-  std::shared_ptr<AppState> app(pending_.release());
+Result<App> AppBuilder::build(core::Settings settings, int argc, char** argv) {
+  std::shared_ptr<AppRecord> app(pending_.release());
   app->settings = std::move(settings);
   app->argc = argc;
   app->argv = argv;
@@ -170,7 +170,7 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
   if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon_name.c_str())) {
     gtk_window_set_default_icon_name(icon_name.c_str());
   } else {
-    const config::Icon& icon = app->settings.default_icon;
+    const core::Icon& icon = app->settings.default_icon;
     auto pixbuf = gtk::Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
         icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4, nullptr, nullptr));
     gtk_window_set_default_icon(pixbuf.get());
@@ -214,20 +214,20 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
 
 // ---- App ----------------------------------------------------------------------------------------
 
-const config::Settings& App::settings() const { return state_->settings; }
+const core::Settings& App::settings() const { return record_->settings; }
 
 int App::run() {
-  return g_application_run(G_APPLICATION(state_->application.get()), state_->argc, state_->argv);
+  return g_application_run(G_APPLICATION(record_->application.get()), record_->argc, record_->argv);
 }
 
 std::optional<Window> App::get_window(std::string_view label) {
-  const auto it = state_->windows.find(label);
-  if (it == state_->windows.end()) return std::nullopt;
+  const auto it = record_->windows.find(label);
+  if (it == record_->windows.end()) return std::nullopt;
   return Window(it->second);
 }
 
 namespace gtk {
-App app_of(const WindowState& w) { return App(w.app.lock()); }
+App app_of(const WindowRecord& w) { return App(w.app.lock()); }
 }  // namespace gtk
 
 }  // namespace platform

@@ -15,7 +15,7 @@ constexpr const char* temp_suffix = ".wkdownload";
 
 struct Download {
   std::shared_ptr<DownloadHook> hook;
-  std::weak_ptr<AppState> app;
+  std::weak_ptr<AppRecord> app;
   bool failed = false;
   bool reported = false;
 };
@@ -109,9 +109,9 @@ gboolean on_decide_response(WebKitWebView*, WebKitPolicyDecision* decision, WebK
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   WebKitWebView* view = webkit_download_get_web_view(download);
-  std::shared_ptr<WindowState> owner;
+  std::shared_ptr<WindowRecord> owner;
   for (const auto& [label, w] : app->windows)
     if (view && w->view == view) owner = w;
   if (!owner || !owner->options.on_download) {
@@ -129,11 +129,11 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 
 }  // namespace
 
-void downloads_attach(AppState& app, WebKitWebContext* context) {
+void downloads_attach(AppRecord& app, WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &app);
 }
 
-void downloads_attach_view(WindowState& window) {
+void downloads_attach_view(WindowRecord& window) {
   if (window.options.on_download)
     g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_response), nullptr);
 }
