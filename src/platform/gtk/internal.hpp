@@ -7,11 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/gobject.hpp"
 #include "platform/app.hpp"
 
 namespace platform {
+
+struct PrintJob;
 
 struct WindowRecord {
   std::string label;
@@ -27,10 +30,20 @@ struct WindowRecord {
   // against this one.
   std::string document_uri;
   bool load_pending = false;
-  GtkWidget* print_dialog = nullptr;  // the print dialog while it is open
+  PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
 };
 
 struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp
+
+// One print request of a window (platform/gtk/print.cpp): the system's print dialog while it is
+// open, then the engine's print operation until it has finished.
+struct PrintJob {
+  std::weak_ptr<AppRecord> app;
+  std::weak_ptr<WindowRecord> window;
+  gtk::Ref<WebKitPrintOperation> operation;
+  GtkWidget* dialog = nullptr;  // a toplevel, owned by GTK; set while it is shown
+  bool printing = false;        // "Print" was chosen: the job lasts until the operation finishes
+};
 
 struct AppRecord {
   core::Settings settings;
@@ -45,6 +58,7 @@ struct AppRecord {
   gtk::Ref<WebKitWebContext> context;
   std::shared_ptr<WindowStateStore> window_state;
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
+  std::vector<std::unique_ptr<PrintJob>> print_jobs;
   bool setup_done = false;
   int argc = 0;
   char** argv = nullptr;

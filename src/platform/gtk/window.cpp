@@ -3,8 +3,6 @@
 #include "core/zoom.hpp"
 #include "platform/gtk/internal.hpp"
 
-#include <gtk/gtkunixprint.h>
-
 namespace platform {
 namespace gtk {
 namespace {
@@ -240,73 +238,6 @@ void Window::show() {
 }
 void Window::set_focus() {
   if (auto w = record_.lock(); w && w->window) gtk_window_present(w->window);
-}
-
-void Window::print() {
-  auto w = record_.lock();
-  if (!w || !w->view || !w->window) return;
-  // One print dialog per window: a load that finishes while it is open brings it forward.
-  if (w->print_dialog) {
-    gtk_window_present(GTK_WINDOW(w->print_dialog));
-    return;
-  }
-  // The dialog is the system's print dialog, shown without a loop of its own, so that several
-  // print windows can each have theirs and nothing waits for the user's choice. On "Print" the
-  // operation prints with the chosen printer and settings.
-  auto operation = gtk::Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w->view));
-  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, w->window);
-  auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
-  gtk_print_unix_dialog_set_manual_capabilities(
-      unix_dialog, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
-                                        GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
-                                        GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
-                                        GTK_PRINT_CAPABILITY_SCALE));
-  gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-
-  struct PrintJob {
-    gtk::Ref<WebKitPrintOperation> operation;
-    std::weak_ptr<WindowRecord> window;
-  };
-  auto* job = new PrintJob{operation, w};
-  g_object_set_data_full(G_OBJECT(dialog), "orvel-print-job", job, [](gpointer p) { delete static_cast<PrintJob*>(p); });
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer) {
-                     if (response == GTK_RESPONSE_APPLY) return;  // "Preview": the dialog stays
-                     auto* job = static_cast<PrintJob*>(g_object_get_data(G_OBJECT(d), "orvel-print-job"));
-                     auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(d);
-                     if (response == GTK_RESPONSE_OK) {
-                       auto settings = gtk::Ref<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(unix_dialog));
-                       webkit_print_operation_set_print_settings(job->operation.get(), settings.get());
-                       webkit_print_operation_set_page_setup(job->operation.get(),
-                                                             gtk_print_unix_dialog_get_page_setup(unix_dialog));
-                       // The operation holds a reference of its own until it has finished; its
-                       // result is ignored.
-                       WebKitPrintOperation* op = job->operation.get();
-                       g_object_set_data_full(G_OBJECT(op), "orvel-printing", new gtk::Ref<WebKitPrintOperation>(job->operation),
-                                              [](gpointer p) { delete static_cast<gtk::Ref<WebKitPrintOperation>*>(p); });
-                       g_signal_connect(op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer) {
-                                          // Released once the engine is done with the signal.
-                                          g_idle_add(
-                                              [](gpointer p) -> gboolean {
-                                                g_object_set_data(G_OBJECT(p), "orvel-printing", nullptr);
-                                                return G_SOURCE_REMOVE;
-                                              },
-                                              o);
-                                        }),
-                                        nullptr);
-                       webkit_print_operation_print(op);
-                     }
-                     gtk_widget_destroy(GTK_WIDGET(d));
-                   }),
-                   nullptr);
-  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer) {
-                     auto* job = static_cast<PrintJob*>(g_object_get_data(G_OBJECT(d), "orvel-print-job"));
-                     if (auto window = job ? job->window.lock() : nullptr; window && window->print_dialog == d)
-                       window->print_dialog = nullptr;
-                   }),
-                   nullptr);
-  w->print_dialog = dialog;
-  gtk_widget_show(dialog);
 }
 
 }  // namespace platform
