@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/settings.hpp"
 #include "core/url.hpp"
 #include "platform/app.hpp"
 
@@ -18,6 +19,8 @@ bool navigation_hook(platform::App& app, const std::string& url);
 // New-window hook (main window only): no window is created; the address is handed over.
 void new_window_hook(platform::App& app, const std::string& url);
 
-std::shared_ptr<platform::DownloadHook> download_hook();
+// Download hook (main window only): saves into the downloads folder under a free name, opens
+// what was saved unless the system would run it, and tells the user when a download failed.
+std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& settings);
 
 }  // namespace app

@@ -31,15 +31,16 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
   options.center = true;
   options.on_navigation = navigation_hook;
   options.on_page_load = on_print_window_load;
-  // No new-window hook (the shell refuses new windows), no download hook, no scripts.
+  // No new-window hook (the platform refuses new windows), no download hook, no scripts.
 
   platform::Result<platform::Window> window = app.build_window(std::move(options));
   if (!window) return std::unexpected(window.error().message);
   return nullptr;
 }
 
-platform::CommandResult handle_command(platform::App& app, const platform::Invocation& call) {
-  if (call.command == core::command_name) return imprimir(app, call.args);
+platform::CommandResult handle_command(platform::App& app, const core::Settings& settings,
+                                       const platform::Invocation& call) {
+  if (call.command == settings.print_command) return imprimir(app, call.args);
   return std::unexpected("comando desconhecido: " + call.command);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include "core/settings.hpp"
 #include "platform/app.hpp"
 
 namespace app {
@@ -10,7 +11,8 @@ namespace app {
 // soon as the window exists.
 platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args);
 
-// The page-command handler: the program offers exactly one command, "imprimir".
-platform::CommandResult handle_command(platform::App& app, const platform::Invocation& call);
+// The page-command handler: the program offers exactly one command, the settings' print command.
+platform::CommandResult handle_command(platform::App& app, const core::Settings& settings,
+                                       const platform::Invocation& call);
 
 }  // namespace app

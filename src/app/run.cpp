@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/imprimir.hpp"
+#include "core/asset_table.hpp"
 
 namespace app {
 namespace {
@@ -50,17 +51,35 @@ core::Settings make_settings_on_thread() {
 
 }  // namespace
 
+platform::AppConfig platform_config(const core::Settings& settings) {
+  platform::AppConfig config;
+  config.identity.app_id = settings.identity.identifier;
+  config.identity.product_name = settings.identity.product_name;
+  config.identity.version = settings.identity.version;
+  config.capabilities = settings.capabilities;
+  config.assets.scheme = settings.asset_scheme;
+  config.assets.origin = settings.asset_origin;
+  config.assets.lookup = core::asset_table::get;
+  config.default_icon = settings.default_icon;
+  return config;
+}
+
 void run(int argc, char** argv) {
+  // Filled in below, before the event loop can call anything that reads it; never changed after.
+  auto settings = std::make_shared<core::Settings>();
+
   platform::AppBuilder builder;
   builder.single_instance(on_second_launch)
       .window_state()
       .opener()
       .dialogs()
-      .command_handler(handle_command)
-      .setup(setup);
+      .command_handler([settings](platform::App& app, const platform::Invocation& call) {
+        return handle_command(app, *settings, call);
+      })
+      .setup([settings](platform::App& app) { return setup(app, *settings); });
 
-  core::Settings settings = make_settings_on_thread();
-  platform::Result<platform::App> app = builder.build(std::move(settings), argc, argv);
+  *settings = make_settings_on_thread();
+  platform::Result<platform::App> app = builder.build(platform_config(*settings), argc, argv);
   if (!app) stop(startup_failure, app.error().message);
 
   const int status = app->run();

@@ -5,7 +5,6 @@
 #include <system_error>
 #include <thread>
 
-#include "core/build_constants.hpp"
 #include "platform/http.hpp"
 #include "core/update_offer.hpp"
 
@@ -14,9 +13,8 @@ namespace {
 
 // The check's own thread: fetch, compare, and hand the offer to the dialog. Every failure ends
 // it without a word.
-void check(platform::App app) {
+void check(platform::App app, std::string base_url, std::string own_version) {
   try {
-    const std::string base_url(build::service_base_url);
     platform::http::Request request;
     request.url = base_url + std::string(core::document_path);
     request.deadline = std::chrono::seconds(15);
@@ -25,7 +23,7 @@ void check(platform::App app) {
     platform::Result<platform::http::Response> response = platform::http::get(request);
     if (!response) return;
 
-    std::optional<core::Offer> offer = core::offer_for(response->status, response->body, app.settings().identity.version, base_url);
+    std::optional<core::Offer> offer = core::offer_for(response->status, response->body, own_version, base_url);
     if (!offer) return;
 
     platform::MessageDialog dialog;
@@ -44,9 +42,9 @@ void check(platform::App app) {
 
 }  // namespace
 
-void verificar_atualizacao(const platform::App& app) {
+void verificar_atualizacao(const platform::App& app, const core::Settings& settings) {
   try {
-    std::thread(check, app).detach();
+    std::thread(check, app, settings.service_base_url, settings.identity.version).detach();
   } catch (const std::system_error&) {
     // No thread, no check.
   }

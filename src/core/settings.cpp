@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/build_constants.hpp"
+#include "core/print_rules.hpp"
 
 namespace core {
 namespace {
@@ -55,12 +56,16 @@ std::expected<Settings, std::string> make_settings() {
   s.asset_scheme = std::string(build::asset_scheme);
   s.asset_host = std::string(build::asset_host);
   s.asset_origin = std::string(build::asset_origin);
+  s.main_window_title = std::string(build::product_name);
+  s.print_command = std::string(command_name);
+  s.service_base_url = std::string(build::service_base_url);
+  s.platform_word = std::string(build::platform_word);
 
   // One capability: the print command, in the main window, for the embedded pages and for the
   // service's pages on its two hosts over HTTPS.
   s.capabilities.asset_origin = s.asset_origin;
   Grant local;
-  local.command = std::string(print_command);
+  local.command = s.print_command;
   local.origin.local = true;
   local.window_labels = {std::string(main_window_label)};
   s.capabilities.allow.push_back(local);
@@ -68,7 +73,7 @@ std::expected<Settings, std::string> make_settings() {
     auto pattern = UrlPattern::parse("https://" + std::string(host) + "/*");
     if (!pattern) return std::unexpected(pattern.error());
     Grant remote;
-    remote.command = std::string(print_command);
+    remote.command = s.print_command;
     remote.origin.remote = std::move(*pattern);
     remote.window_labels = {std::string(main_window_label)};
     s.capabilities.allow.push_back(std::move(remote));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/capabilities.hpp"
+#include "core/icon.hpp"
 
 namespace core {
 
@@ -12,15 +13,6 @@ struct SemanticVersion {
   std::string pre_release, build;
   friend bool operator==(const SemanticVersion&, const SemanticVersion&) = default;
 };
-
-struct Icon {
-  int width;
-  int height;
-  const unsigned char* rgba;  // width * height * 4 bytes, rows top to bottom, not premultiplied
-};
-
-// The 32x32 default window icon, generated from icons/32x32.png at build time.
-extern const Icon default_window_icon;
 
 struct Identity {
   std::string product_name;
@@ -39,6 +31,11 @@ struct Settings {
   std::string asset_scheme;
   std::string asset_host;
   std::string asset_origin;  // asset_scheme://asset_host
+
+  std::string main_window_title;
+  std::string print_command;     // the one command that pages may call
+  std::string service_base_url;  // scheme and host of the service, no trailing "/"
+  std::string platform_word;     // the desktop object's `sistema`
 };
 
 // A strict "MAJOR.MINOR.PATCH[-PRE][+BUILD]" reading of a version text.
@@ -48,8 +45,6 @@ std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_v
 // fault of the build itself.
 std::expected<Settings, std::string> make_settings();
 
-// The command that the program offers to pages.
-inline constexpr std::string_view print_command = "imprimir";
 inline constexpr std::string_view main_window_label = "principal";
 
 }  // namespace core

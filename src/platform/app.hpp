@@ -12,13 +12,37 @@
 #include <string_view>
 #include <vector>
 
-#include "core/settings.hpp"
+#include "core/assets.hpp"
+#include "core/capabilities.hpp"
+#include "core/icon.hpp"
 #include "platform/command.hpp"
 #include "platform/dialog.hpp"
 #include "platform/result.hpp"
 #include "platform/window.hpp"
 
 namespace platform {
+
+// Who the application is to the system.
+struct Identity {
+  std::string app_id;  // reverse domain: the session-bus name, the per-user folders, the icon name
+  std::string product_name;
+  std::string version;
+};
+
+// The program's embedded files, served to its web views under an origin of their own.
+struct AssetSource {
+  std::string scheme;  // registered with the engine
+  std::string origin;  // scheme://host
+  core::AssetLookup lookup;
+};
+
+// Everything the platform takes from the program when it builds the application.
+struct AppConfig {
+  Identity identity;
+  core::CapabilitySet capabilities;  // every command-bridge call is checked against it
+  AssetSource assets;
+  core::Icon default_icon;  // for windows, when the icon theme has none under the app id
+};
 
 // The backend's own record of the running application.
 struct AppRecord;
@@ -28,8 +52,6 @@ struct AppRecord;
 class App {
  public:
   explicit App(std::shared_ptr<AppRecord> record) : record_(std::move(record)) {}
-
-  const core::Settings& settings() const;  // any thread
 
   Result<Window> build_window(WindowOptions options);
   std::optional<Window> get_window(std::string_view label);
@@ -43,16 +65,8 @@ class App {
   // the UI thread with true when the confirming button was chosen. Any thread.
   void show_message(MessageDialog dialog, std::function<void(bool confirmed)> on_answer = {});
 
-  // Path service.
-  std::optional<std::string> download_dir() const;  // the user's downloads folder, if the system names one
-  std::string config_dir() const;                   // the application's per-user configuration folder
-
-  // Downloads. The file the engine writes while a download bound for `destination` is running,
-  // before it moves it into place; and the system's content type of a file (by its name and its
-  // first bytes, as the opener sees it), with the type hierarchy to read it against.
-  std::string download_temp_path(const std::string& destination) const;
-  std::optional<std::string> content_type_of(const std::string& path) const;
-  bool content_type_is_a(std::string_view type, std::string_view kind) const;
+  // Path service: the application's per-user configuration folder.
+  std::string config_dir() const;
 
   // Runs the event loop until the user quits or the last window has closed; the exit status.
   int run();
@@ -88,7 +102,7 @@ class AppBuilder {
 
   // Builds the application. When another copy of the program is running, this launch is handed
   // over to it and the process ends here with status 0.
-  Result<App> build(core::Settings settings, int argc, char** argv);
+  Result<App> build(AppConfig config, int argc, char** argv);
 
  private:
   std::unique_ptr<AppRecord> pending_;

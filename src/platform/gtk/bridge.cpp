@@ -74,13 +74,12 @@ constexpr std::string_view dialog_script = R"JS((() => {
 
 void add_script(WebKitUserContentManager* ucm, std::string_view source, const char* world) {
   const std::string text(source);
-  WebKitUserScript* script =
+  UserScriptPtr script(
       world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
             : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(ucm, script);
-  webkit_user_script_unref(script);
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm, script.get());
 }
 
 // What a call answers: a value or the text of a rejection.
@@ -100,7 +99,7 @@ CommandResult answer(WindowRecord& w, JSCValue* message) {
   const std::string command = cmd->get<std::string>();
 
   const core::CallSite site{command, w.label, w.label, address};
-  if (!app->settings.capabilities.allows(site))
+  if (!app->config.capabilities.allows(site))
     return std::unexpected("command \"" + command + "\" is not allowed here");
   if (!app->commands) return std::unexpected("command \"" + command + "\" is not known");
 

@@ -13,6 +13,9 @@
 #include "platform/app.hpp"
 
 namespace platform {
+namespace gtk {
+using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
+}  // namespace gtk
 
 struct PrintJob;
 
@@ -46,7 +49,7 @@ struct PrintJob {
 };
 
 struct AppRecord {
-  core::Settings settings;
+  AppConfig config;
   SingleInstanceHook single_instance;
   CommandHandler commands;
   SetupHook setup;
@@ -59,6 +62,7 @@ struct AppRecord {
   std::shared_ptr<WindowStateStore> window_state;
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
+  std::optional<std::string> downloads_dir;  // the user's downloads folder, read once at build
   bool setup_done = false;
   int argc = 0;
   char** argv = nullptr;

@@ -19,7 +19,7 @@ void launch_uri(const std::string& uri) {
 
 void require(bool registered, const char* what) {
   if (registered) return;
-  std::fprintf(stderr, "orvel-lumatra: the %s is used but was never registered\n", what);
+  std::fprintf(stderr, "%s: the %s is used but was never registered\n", g_get_prgname(), what);
   std::abort();
 }
 
@@ -64,14 +64,8 @@ void App::show_message(MessageDialog spec, std::function<void(bool)> on_answer) 
   });
 }
 
-std::optional<std::string> App::download_dir() const {
-  const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (!dir || !*dir) return std::nullopt;
-  return std::string(dir);
-}
-
 std::string App::config_dir() const {
-  gtk::GCharPtr dir(g_build_filename(g_get_user_config_dir(), record_->settings.identity.identifier.c_str(), nullptr));
+  gtk::GCharPtr dir(g_build_filename(g_get_user_config_dir(), record_->config.identity.app_id.c_str(), nullptr));
   return dir.get();
 }
 

@@ -159,10 +159,9 @@ Result<Window> App::build_window(WindowOptions options) {
 
   auto ucm = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const std::string& source : o.top_frame_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(ucm.get(), script);
-    webkit_user_script_unref(script);
+    UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(ucm.get(), script.get());
   }
   bridge_attach(*record_, *w, ucm.get());
 
