@@ -1,12 +1,12 @@
 // What the machine says about its GPU, and the web views' acceleration policy that follows.
 #include <gtest/gtest.h>
 
-#include "shell/rendering.hpp"
+#include "core/rendering.hpp"
 
 namespace {
 
-using shell::Acceleration;
-using shell::RenderingFacts;
+using core::Acceleration;
+using core::RenderingFacts;
 
 struct Case {
   const char* what;
@@ -42,7 +42,7 @@ const Case cases[] = {
 
 TEST(Rendering, PolicyFollowsWhatTheMachineHas) {
   for (const Case& c : cases) {
-    const shell::RenderingChoice choice = shell::choose_rendering(c.facts);
+    const core::RenderingChoice choice = core::choose_rendering(c.facts);
     EXPECT_EQ(choice.acceleration, c.expected) << c.what << " (" << choice.reason << ")";
     EXPECT_FALSE(choice.reason.empty()) << c.what;
     EXPECT_EQ(!choice.warning.empty(), c.warns) << c.what << ": " << choice.warning;

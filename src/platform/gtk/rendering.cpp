@@ -1,10 +1,10 @@
 // Rendering that fits the machine: the facts are gathered at start from the environment and
 // /dev/dri alone (a directory listing and a symlink per render node, tens of microseconds; no
-// GL library is loaded and no GL context is made), and the rule in shell/rendering decides.
+// GL library is loaded and no GL context is made), and the rule in core/rendering decides.
 #include <cstdio>
 
 #include "platform/gtk/internal.hpp"
-#include "shell/rendering.hpp"
+#include "core/rendering.hpp"
 
 namespace platform {
 namespace gtk {
@@ -22,9 +22,9 @@ std::optional<std::string> env(const char* name) {
   return v ? std::optional<std::string>(v) : std::nullopt;
 }
 
-shell::RenderingFacts probe() {
-  shell::RenderingFacts facts;
-  facts.forced = env(shell::rendering_variable);
+core::RenderingFacts probe() {
+  core::RenderingFacts facts;
+  facts.forced = env(core::rendering_variable);
   facts.libgl_always_software = env("LIBGL_ALWAYS_SOFTWARE");
   facts.gallium_driver = env("GALLIUM_DRIVER");
   if (GDir* dir = g_dir_open("/dev/dri", 0, nullptr)) {
@@ -43,10 +43,10 @@ shell::RenderingFacts probe() {
 }  // namespace
 
 bool prepare_rendering() {
-  const shell::RenderingChoice choice = shell::choose_rendering(probe());
+  const core::RenderingChoice choice = core::choose_rendering(probe());
   if (!choice.warning.empty()) std::fprintf(stderr, "%s\n", choice.warning.c_str());
   g_debug("rendering: %s", choice.reason.c_str());
-  if (choice.acceleration != shell::Acceleration::never) return false;
+  if (choice.acceleration != core::Acceleration::never) return false;
   // Before any thread of the engine or the toolkit exists: setenv is safe only then.
   if (!g_getenv(engine_switch)) {
     g_setenv(engine_switch, "1", TRUE);
