@@ -35,8 +35,8 @@ OUT=${BENCH_OUT:-$ROOT/build/bench}
 extra=()
 if [ $profile = 1 ]; then
     OUT=${BENCH_OUT:-$ROOT/build/bench/profile}
-    extra=(--steps "$ROOT/build/release/bench/orvel-bare-steps" --idle 0 --settle 3
-           --check orvel-lumatra --check orvel-bare --check "steps +no compositing"
+    extra=(--steps "$ROOT/build/release/bench/orvel-bare-steps" --idle 0 --settle 3 --one-mode
+           --check orvel-lumatra --check orvel-bare
            --variant "steps=@steps @ui"
            --variant "steps +application=@steps --application @id @ui"
            --variant "steps +data=@steps --data @id @ui"
@@ -44,7 +44,8 @@ if [ $profile = 1 ]; then
            --variant "steps +settings=@steps --settings @ui"
            --variant "steps, all four=@steps --application @id --data @id --script --settings @ui"
            --variant "steps +no compositing=@steps --no-compositing @ui"
-           --variant "orvel-lumatra, no compositing=WEBKIT_DISABLE_COMPOSITING_MODE=1 @lumatra"
+           --variant "steps +no compositing, engine switch=WEBKIT_DISABLE_COMPOSITING_MODE=1 @steps --no-compositing @ui"
+           --variant "steps +no compositing, engine switch, load first=WEBKIT_DISABLE_COMPOSITING_MODE=1 @steps --no-compositing --load-first @ui"
            --variant "orvel-bare, no a11y bridge=NO_AT_BRIDGE=1 @bare @ui")
 fi
 mkdir -p "$OUT"

@@ -2,7 +2,7 @@
 // of it. Not the yardstick (that is bare.cpp, which stays bare): this one exists to measure
 // what each piece costs (bench/run.sh --profile).
 //
-//   orvel-bare-steps [--application ID] [--data NAME] [--script] [--settings] [--no-compositing] <dir>
+//   orvel-bare-steps [--application ID] [--data NAME] [--script] [--settings] [--no-compositing] [--load-first] <dir>
 //
 //   --application ID  a GtkApplication with that identifier, registered on the session bus
 //                     (single instance), the window built from its command-line handler
@@ -14,6 +14,7 @@
 //                     the default window icon
 //   --no-compositing  own engine settings with the hardware acceleration policy "never": pages
 //                     are painted without the engine's GL compositor
+//   --load-first      start loading the page before the window is shown (not after)
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -31,6 +32,7 @@ const char* data_name = nullptr;
 bool with_script = false;
 bool with_settings = false;
 bool no_compositing = false;
+bool load_first = false;
 bool built = false;
 
 
@@ -79,8 +81,9 @@ void build_window(GtkApplication* application, WebKitWebContext* context) {
   if (with_settings) gtk_widget_set_size_request(view, 900, 600);
   gtk_container_add(GTK_CONTAINER(window), view);
   if (!application) g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  if (load_first) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "orvel://localhost/index.html");
   gtk_widget_show_all(window);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "orvel://localhost/index.html");
+  if (!load_first) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "orvel://localhost/index.html");
 }
 
 int on_command_line(GApplication* application, GApplicationCommandLine*, gpointer context) {
@@ -106,12 +109,14 @@ int main(int argc, char** argv) {
       with_settings = true;
     } else if (!std::strcmp(argv[i], "--no-compositing")) {
       no_compositing = true;
+    } else if (!std::strcmp(argv[i], "--load-first")) {
+      load_first = true;
     } else {
       rest.push_back(argv[i]);
     }
   }
   if (rest.size() != 2) {
-    g_printerr("usage: orvel-bare-steps [--application ID] [--data NAME] [--script] [--settings] [--no-compositing] <dir>\n");
+    g_printerr("usage: orvel-bare-steps [--application ID] [--data NAME] [--script] [--settings] [--no-compositing] [--load-first] <dir>\n");
     return 2;
   }
   bench::dir = rest[1];
