@@ -581,7 +581,8 @@ def render_peers(runs, programs, bare, peer, sizes):
         if key in PEER_AIMS:
             what, test = PEER_AIMS[key]
             v, b, c = med[ours[0]][key], med[bare][key], med[peer][key] if peer else None
-            if v is not None and b is not None:
+            needs_peer = "chromium" in what and "bare" not in what
+            if v is not None and b is not None and not (needs_peer and c is None):
                 row += f"   {what}: {'ok' if test(v, b, c) else 'MISSED'}"
         lines.append(row)
     if sizes:

@@ -12,6 +12,8 @@ from nav_pages import page
 
 # The sandbox shares the machine's /dev: on a machine with a GPU the program keeps compositing.
 GPU = bool(glob.glob("/dev/dri/renderD*"))
+# The engine's switches that the program sets for itself without a GPU.
+ENGINE_SWITCHES = ("WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_DISABLE_DMABUF_RENDERER")
 
 
 def web_process(app):
@@ -66,11 +68,12 @@ def test_handed_over_addresses_open_without_the_programs_compositing_switch(app,
     service.route("/entrar", page("Entrar", "location.href = 'https://estranho.test/fora';"))
     env = {"ORVEL_RENDERING": "software"}
     if users_own:
-        env["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1"
+        env.update({name: "1" for name in ENGINE_SWITCHES})
     app.start(env=env)
     wait_until(lambda: os.path.exists(dump), 10, "the browser handler to run")
     with open(dump) as f:
         handler_env = f.read().splitlines()
-    assert ("WEBKIT_DISABLE_COMPOSITING_MODE=1" in handler_env) == users_own
+    for name in ENGINE_SWITCHES:
+        assert (f"{name}=1" in handler_env) == users_own, name
     # The program itself runs with the switch all the same (its web process shows it).
     assert not loads_opengl_es(web_process(app))

@@ -96,7 +96,7 @@ void downloads_attach_view(WindowRecord& window);
 // and, without a GPU, switches the engine's GL compositor off; true when the web views are to
 // be painted without it (hardware-acceleration policy "never").
 bool prepare_rendering();
-// Keeps that switch out of the environment of programs started through `context`.
+// Keeps those switches out of the environment of programs started through `context`.
 void forget_rendering_switch(GAppLaunchContext* context);
 
 // Runs `f` on the UI thread (at once when already there).

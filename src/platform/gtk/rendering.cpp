@@ -1,6 +1,7 @@
 // Rendering that fits the machine: the facts are gathered at start from the environment and
 // /dev/dri alone (a directory listing and a symlink per render node, tens of microseconds; no
 // GL library is loaded and no GL context is made), and the rule in core/rendering decides.
+#include <array>
 #include <cstdio>
 
 #include "platform/gtk/internal.hpp"
@@ -10,12 +11,14 @@ namespace platform {
 namespace gtk {
 namespace {
 
-// The engine's own switch for software-only machines. The hardware-acceleration policy of a
+// The engine's own switches for software-only machines. The hardware-acceleration policy of a
 // web view's settings alone keeps pages off the GL compositor, but the engine (2.50) still sets
 // up EGL in the UI process (Mesa's llvmpipe: ~100 ms here) before it starts the first web
-// process; with this variable it skips that, and the web process starts that much earlier.
-constexpr const char* engine_switch = "WEBKIT_DISABLE_COMPOSITING_MODE";
-bool engine_switch_ours = false;
+// process; with WEBKIT_DISABLE_COMPOSITING_MODE it skips that, and the web process starts that
+// much earlier. WEBKIT_DISABLE_DMABUF_RENDERER drops the UI side of the compositor's buffer
+// hand-over as well (2 MiB). Only the ones the user has not set are ours.
+constexpr std::array<const char*, 2> engine_switches{"WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_DISABLE_DMABUF_RENDERER"};
+std::array<bool, 2> ours{};
 
 std::optional<std::string> env(const char* name) {
   const char* v = g_getenv(name);
@@ -48,16 +51,18 @@ bool prepare_rendering() {
   g_debug("rendering: %s", choice.reason.c_str());
   if (choice.acceleration != core::Acceleration::never) return false;
   // Before any thread of the engine or the toolkit exists: setenv is safe only then.
-  if (!g_getenv(engine_switch)) {
-    g_setenv(engine_switch, "1", TRUE);
-    engine_switch_ours = true;
+  for (size_t i = 0; i < engine_switches.size(); ++i) {
+    if (g_getenv(engine_switches[i])) continue;
+    g_setenv(engine_switches[i], "1", TRUE);
+    ours[i] = true;
   }
   return true;
 }
 
 void forget_rendering_switch(GAppLaunchContext* context) {
   // Programs the user's addresses and files are handed to choose their own rendering.
-  if (engine_switch_ours) g_app_launch_context_unsetenv(context, engine_switch);
+  for (size_t i = 0; i < engine_switches.size(); ++i)
+    if (ours[i]) g_app_launch_context_unsetenv(context, engine_switches[i]);
 }
 
 }  // namespace gtk
