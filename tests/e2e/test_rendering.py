@@ -14,6 +14,8 @@ from nav_pages import page
 GPU = bool(glob.glob("/dev/dri/renderD*"))
 # The engine's switches that the program sets for itself without a GPU.
 ENGINE_SWITCHES = ("WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_DISABLE_DMABUF_RENDERER")
+# Left out of the program's environment here whatever the run of the suite sets.
+AMBIENT = ENGINE_SWITCHES + ("ORVEL_RENDERING",)
 
 
 def web_process(app):
@@ -41,7 +43,7 @@ def loads_opengl_es(pid):
     ({"ORVEL_RENDERING": "gpu"}, GPU, "ORVEL_RENDERING=gpu"),
 ], ids=["machine", "forced-software", "forced-hardware", "unknown-value"])
 def test_pages_use_the_gl_compositor_only_where_it_pays(app, service, env, composited, warning):
-    app.start(env=env)
+    app.start(env=env, unset=AMBIENT)
     service.wait_report(page="entrar")  # the page is painted and its load has ended either way
     assert loads_opengl_es(web_process(app)) == composited
     err = app.run.stderr
@@ -69,7 +71,7 @@ def test_handed_over_addresses_open_without_the_programs_compositing_switch(app,
     env = {"ORVEL_RENDERING": "software"}
     if users_own:
         env.update({name: "1" for name in ENGINE_SWITCHES})
-    app.start(env=env)
+    app.start(env=env, unset=AMBIENT)
     wait_until(lambda: os.path.exists(dump), 10, "the browser handler to run")
     with open(dump) as f:
         handler_env = f.read().splitlines()
