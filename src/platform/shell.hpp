@@ -53,6 +53,18 @@ struct DownloadHook {
 enum class PageLoad { started, finished };
 using PageLoadHook = std::function<void(Window&, PageLoad)>;
 
+// The engine's process behind the window's web view ended (it crashed, was killed, or went over
+// its memory limit): the view shows nothing until it loads a page again. `address` is the page
+// the window last showed (the document of its top frame, or the one it was opening).
+using ProcessGoneHook = std::function<void(App&, Window&, const std::string& address)>;
+
+// A load of a page in the window's top frame failed: the connection could not be made or broke
+// off, or the server's certificate was refused. Loads that were cancelled (by a navigation
+// hook, a newer load, a response that became a download) and failures inside frames are not
+// failures here. While the hook is set the engine shows no error page of its own.
+enum class LoadFailure { connection, tls };
+using LoadFailedHook = std::function<void(App&, Window&, const std::string& address, LoadFailure)>;
+
 struct WindowOptions {
   std::string label;
   std::string url;    // absolute address of the first page
@@ -67,6 +79,8 @@ struct WindowOptions {
   NewWindowHook on_new_window;                 // none: new-window requests are refused
   std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
   PageLoadHook on_page_load;
+  ProcessGoneHook on_process_gone;  // none: the view stays empty
+  LoadFailedHook on_load_failed;    // none: the engine's own error page
 };
 
 // ---- Command bridge -----------------------------------------------------------------------
@@ -109,6 +123,10 @@ class Window {
   void set_focus();
   // Brings up the system's print dialog for the window's web view, without blocking the caller.
   void print();
+  // Loads an address in the window's web view (the navigation hook is asked as for any load).
+  void load(const std::string& url);
+  // Closes the window as its close button does.
+  void close();
 
  private:
   std::weak_ptr<WindowState> state_;
@@ -176,6 +194,9 @@ class AppBuilder {
   AppBuilder& dialogs();
   AppBuilder& command_handler(CommandHandler handler);
   AppBuilder& setup(SetupHook hook);
+  // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the event loop as the
+  // quit command does; a second one while the program ends stops it at once.
+  AppBuilder& quit_on_session_signals();
 
   // Builds the application. When another copy of the program is running, this launch is handed
   // over to it and the process ends here with status 0.

@@ -4,6 +4,7 @@
 
 #include "policy/hooks.hpp"
 #include "printing/print_rules.hpp"
+#include "shell/recuperacao.hpp"
 
 namespace printing {
 namespace {
@@ -31,6 +32,7 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
   options.center = true;
   options.on_navigation = policy::navigation_hook;
   options.on_page_load = on_print_window_load;
+  options.on_process_gone = shell::fechar_janela;
   // No new-window hook (the shell refuses new windows), no download hook, no scripts.
 
   platform::Result<platform::Window> window = app.build_window(std::move(options));

@@ -57,7 +57,8 @@ void run(int argc, char** argv) {
       .opener()
       .dialogs()
       .command_handler(printing::handle_command)
-      .setup(setup);
+      .setup(setup)
+      .quit_on_session_signals();
 
   config::Settings settings = make_settings_on_thread();
   platform::Result<platform::App> app = builder.build(std::move(settings), argc, argv);

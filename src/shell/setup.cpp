@@ -1,6 +1,7 @@
 #include "build_constants.hpp"
 #include "policy/hooks.hpp"
 #include "shell/desktop_object.hpp"
+#include "shell/recuperacao.hpp"
 #include "shell/run.hpp"
 #include "update/check.hpp"
 
@@ -22,6 +23,8 @@ platform::Result<void> setup(platform::App& app) {
   main.on_navigation = policy::navigation_hook;
   main.on_new_window = policy::new_window_hook;
   main.on_download = policy::download_hook();
+  main.on_process_gone = recarregar_ou_avisar();
+  main.on_load_failed = avisar_falha_de_carga;
 
   platform::Result<platform::Window> window = app.build_window(std::move(main));
   if (!window) return std::unexpected(window.error());

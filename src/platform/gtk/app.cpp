@@ -217,6 +217,7 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
 const config::Settings& App::settings() const { return state_->settings; }
 
 int App::run() {
+  gtk::session_signals_attach(*state_);
   return g_application_run(G_APPLICATION(state_->application.get()), state_->argc, state_->argv);
 }
 

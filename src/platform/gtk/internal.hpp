@@ -40,6 +40,7 @@ struct AppState {
   bool opener = false;
   bool dialogs = false;
   std::optional<WindowStateOptions> window_state_options;
+  bool session_signals = false;
 
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;
@@ -72,6 +73,11 @@ void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager*
 // decide-policy handler).
 void downloads_attach(AppState& app, WebKitWebContext* context);
 void downloads_attach_view(WindowState& window);
+
+// When a page cannot be shown (platform/gtk/recovery.cpp): the engine's process-terminated and
+// load-failed signals of a new web view; and the session-end signals, once the loop runs.
+void recovery_attach(WindowState& window);
+void session_signals_attach(AppState& app);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

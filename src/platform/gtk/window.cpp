@@ -222,6 +222,7 @@ Result<Window> App::build_window(WindowOptions options) {
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
   g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
+  recovery_attach(*w);
 
   state_->windows.emplace(w->label, w);
   if (state_->window_state) window_state_attach(*state_, *w);
