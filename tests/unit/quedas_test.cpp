@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "common/text.hpp"
-#include "shell/quedas.hpp"
+#include "core/quedas.hpp"
+#include "core/text.hpp"
 
 namespace {
 
-using shell::Reacao;
+using core::Reacao;
 constexpr Reacao R = Reacao::recarregar;
 constexpr Reacao A = Reacao::avisar;
 
@@ -33,8 +33,8 @@ TEST(Quedas, ReloadsUntilTheThirdEndWithinAMinute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    shell::Quedas quedas;
-    const shell::Instante t0{std::chrono::hours(1)};
+    core::Quedas quedas;
+    const core::Instante t0{std::chrono::hours(1)};
     std::vector<Reacao> got;
     for (int s : c.seconds) got.push_back(quedas.registrar(t0 + std::chrono::seconds(s)));
     EXPECT_EQ(got, c.expected);
@@ -42,13 +42,13 @@ TEST(Quedas, ReloadsUntilTheThirdEndWithinAMinute) {
 }
 
 TEST(Quedas, TheNoticeAddressCarriesTheReasonAndTheAddressIntact) {
-  EXPECT_EQ(shell::endereco_do_aviso("orvel://localhost", shell::Motivo::queda, "https://www.orvellumatra.com.br/entrar"),
+  EXPECT_EQ(core::endereco_do_aviso("orvel://localhost", core::Motivo::queda, "https://www.orvellumatra.com.br/entrar"),
             "orvel://localhost/aviso.html?motivo=queda&endereco=https%3A%2F%2Fwww.orvellumatra.com.br%2Fentrar");
-  EXPECT_EQ(shell::endereco_do_aviso("orvel://localhost", shell::Motivo::conexao, ""),
+  EXPECT_EQ(core::endereco_do_aviso("orvel://localhost", core::Motivo::conexao, ""),
             "orvel://localhost/aviso.html?motivo=conexao&endereco=");
   // Characters that would end the parameter, start a fragment or read as an escape.
   const std::string hostile = "https://www.orvellumatra.com.br/a b?x=1&motivo=queda#f%41ç+";
-  const std::string url = shell::endereco_do_aviso("orvel://localhost", shell::Motivo::seguranca, hostile);
+  const std::string url = core::endereco_do_aviso("orvel://localhost", core::Motivo::seguranca, hostile);
   const std::string prefix = "orvel://localhost/aviso.html?motivo=seguranca&endereco=";
   ASSERT_TRUE(url.starts_with(prefix)) << url;
   const std::string encoded = url.substr(prefix.size());
@@ -56,11 +56,11 @@ TEST(Quedas, TheNoticeAddressCarriesTheReasonAndTheAddressIntact) {
   EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.~%"),
             std::string::npos)
       << encoded;
-  EXPECT_EQ(text::percent_decode(encoded), hostile);
+  EXPECT_EQ(core::percent_decode(encoded), hostile);
 }
 
 }  // namespace
 
-namespace shell {
+namespace core {
 void PrintTo(Reacao r, std::ostream* os) { *os << (r == Reacao::avisar ? "avisar" : "recarregar"); }
-}  // namespace shell
+}  // namespace core

@@ -10,11 +10,11 @@ namespace platform {
 namespace gtk {
 namespace {
 
-WindowState* state_of(gpointer data) { return static_cast<WindowState*>(data); }
+WindowRecord* state_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
 // The page the window last showed: the top frame's document, or, before the first one
 // committed, the address being opened.
-std::string last_address(const WindowState& w) {
+std::string last_address(const WindowRecord& w) {
   if (!w.document_uri.empty()) return w.document_uri;
   if (w.view)
     if (const gchar* uri = webkit_web_view_get_uri(w.view)) return uri;
@@ -27,9 +27,9 @@ std::string last_address(const WindowState& w) {
 // own signal).
 using WindowTask = std::function<void(App&, Window&, const WindowOptions&)>;
 
-void later(const WindowState& w, WindowTask f) {
+void later(const WindowRecord& w, WindowTask f) {
   struct Pending {
-    std::weak_ptr<WindowState> window;
+    std::weak_ptr<WindowRecord> window;
     WindowTask f;
   };
   g_idle_add_full(
@@ -51,7 +51,7 @@ void later(const WindowState& w, WindowTask f) {
 // memory limit alike; the view keeps its last picture and answers nothing until it loads again.
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = state_of(data);
   if (!w->options.on_process_gone) return;
   later(*w, [address = last_address(*w)](App& app, Window& window, const WindowOptions& options) {
     options.on_process_gone(app, window, address);
@@ -71,14 +71,14 @@ bool cancelled(const GError* error) {
   return false;
 }
 
-void report_failure(WindowState* w, const gchar* uri, LoadFailure kind) {
+void report_failure(WindowRecord* w, const gchar* uri, LoadFailure kind) {
   later(*w, [address = std::string(uri ? uri : ""), kind](App& app, Window& window, const WindowOptions& options) {
     options.on_load_failed(app, window, address, kind);
   });
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = state_of(data);
   if (!w->options.on_load_failed) return FALSE;
   if (cancelled(error)) return TRUE;
   report_failure(w, uri, error->domain == G_TLS_ERROR ? LoadFailure::tls : LoadFailure::connection);
@@ -88,7 +88,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GErro
 // A refused certificate comes here instead; handled, it never reaches load-failed.
 gboolean on_load_failed_with_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
                                         gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = state_of(data);
   if (!w->options.on_load_failed) return FALSE;
   report_failure(w, uri, LoadFailure::tls);
   return TRUE;
@@ -115,13 +115,13 @@ gboolean on_session_signal(gpointer data) {
 
 }  // namespace
 
-void recovery_attach(WindowState& w) {
+void recovery_attach(WindowRecord& w) {
   g_signal_connect(w.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &w);
   g_signal_connect(w.view, "load-failed", G_CALLBACK(on_load_failed), &w);
   g_signal_connect(w.view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_with_tls_errors), &w);
 }
 
-void session_signals_attach(AppState& app) {
+void session_signals_attach(AppRecord& app) {
   if (!app.session_signals) return;
   // Lives as long as the process.
   auto* s = new SessionSignals{G_APPLICATION(app.application.get())};
@@ -139,11 +139,11 @@ AppBuilder& AppBuilder::quit_on_session_signals() {
 // ---- Window handle: loading and closing -------------------------------------------------------
 
 void Window::load(const std::string& url) {
-  if (auto w = state_.lock(); w && w->view) webkit_web_view_load_uri(w->view, url.c_str());
+  if (auto w = record_.lock(); w && w->view) webkit_web_view_load_uri(w->view, url.c_str());
 }
 
 void Window::close() {
-  if (auto w = state_.lock(); w && w->window) gtk_window_close(w->window);
+  if (auto w = record_.lock(); w && w->window) gtk_window_close(w->window);
 }
 
 }  // namespace platform

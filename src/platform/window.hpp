@@ -1,0 +1,82 @@
+#pragma once
+// Windows with a web view: what a window is built from, its hooks, and the handle to it.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/download.hpp"
+
+namespace platform {
+
+class App;
+class Window;
+
+// ---- Window hooks -------------------------------------------------------------------------
+// Called on the UI thread with plain values; the App handle is the hook's own.
+
+// Before a navigation of the window's web view (top frame, and frames where the engine asks):
+// true lets it load, false cancels it.
+using NavigationHook = std::function<bool(App&, const std::string& url)>;
+// A page asked for a new window (a link with a new-window target, window.open). No window is
+// ever created; the hook decides what becomes of the address.
+using NewWindowHook = std::function<void(App&, const std::string& url)>;
+
+enum class PageLoad { started, finished };
+using PageLoadHook = std::function<void(Window&, PageLoad)>;
+
+// The engine's process behind the window's web view ended (it crashed, was killed, or went over
+// its memory limit): the view shows nothing until it loads a page again. `address` is the page
+// the window last showed (the document of its top frame, or the one it was opening).
+using ProcessGoneHook = std::function<void(App&, Window&, const std::string& address)>;
+
+// A load of a page in the window's top frame failed: the connection could not be made or broke
+// off before the page showed, or the server's certificate was refused. Loads that were cancelled
+// (by a navigation hook, a newer load, a response that became a download) and failures inside
+// frames are not failures here. While the hook is set the engine shows no error page of its own.
+enum class LoadFailure { connection, tls };
+using LoadFailedHook = std::function<void(App&, Window&, const std::string& address, LoadFailure)>;
+
+struct WindowOptions {
+  std::string label;
+  std::string url;    // absolute address of the first page
+  std::string title;
+  bool center = false;
+  std::optional<std::pair<double, double>> inner_size;  // logical pixels
+  std::optional<double> min_inner_width;                // logical pixels
+  std::optional<double> min_inner_height;
+  bool zoom_hotkeys = false;
+  std::vector<std::string> top_frame_scripts;  // run at document start, top-level frame only
+  NavigationHook on_navigation;                // none: every navigation loads
+  NewWindowHook on_new_window;                 // none: new-window requests are refused
+  std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
+  PageLoadHook on_page_load;
+  ProcessGoneHook on_process_gone;  // none: the view stays empty
+  LoadFailedHook on_load_failed;    // none: the engine's own error page
+};
+
+// The backend's own record of one open window.
+struct WindowRecord;
+
+// A window found by label or just built. The handle does not keep the window open; once the
+// window is gone its operations do nothing.
+class Window {
+ public:
+  explicit Window(std::weak_ptr<WindowRecord> record) : record_(std::move(record)) {}
+  void unminimize();
+  void show();
+  void set_focus();
+  // Brings up the system's print dialog for the window's web view, without blocking the caller.
+  void print();
+  // Loads an address in the window's web view (the navigation hook is asked as for any load).
+  void load(const std::string& url);
+  // Closes the window as its close button does.
+  void close();
+
+ private:
+  std::weak_ptr<WindowRecord> record_;
+};
+
+}  // namespace platform
