@@ -21,29 +21,34 @@ std::string last_address(const WindowRecord& w) {
   return w.options.url;
 }
 
-// Runs `f` for the window from the main loop, once the engine's signal is over: a hook that
-// loads a page or closes the window must not do so inside the emission that reported the end
-// (WebKit still finishes the failed load after load-failed; a view must not be destroyed in its
-// own signal).
-using WindowTask = std::function<void(App&, Window&, const WindowOptions&)>;
+// What the window's hooks are told once the engine's signal is over: a hook that loads a page or
+// closes the window must not do so inside the emission that reported the trouble (WebKit still
+// finishes the failed load after load-failed; a view must not be destroyed in its own signal).
+struct Trouble {
+  enum class Kind { process_gone, load_failed };
+  std::weak_ptr<WindowRecord> window;
+  Kind kind;
+  std::string address;
+  LoadFailure failure = LoadFailure::connection;
+};
 
-void later(const WindowRecord& w, WindowTask f) {
-  struct Pending {
-    std::weak_ptr<WindowRecord> window;
-    WindowTask f;
-  };
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer p) -> gboolean {
-        auto* pending = static_cast<Pending*>(p);
-        auto w = pending->window.lock();
-        if (!w || !w->view) return G_SOURCE_REMOVE;
-        App app = app_of(*w);
-        Window window(w);
-        pending->f(app, window, w->options);
-        return G_SOURCE_REMOVE;
-      },
-      new Pending{w.self, std::move(f)}, [](gpointer p) { delete static_cast<Pending*>(p); });
+gboolean deliver_trouble(gpointer data) {
+  const auto* t = static_cast<const Trouble*>(data);
+  auto w = t->window.lock();
+  if (!w || !w->view) return G_SOURCE_REMOVE;  // the window has gone meanwhile
+  App app = app_of(*w);
+  Window window(w);
+  if (t->kind == Trouble::Kind::process_gone)
+    w->options.on_process_gone(app, window, t->address);
+  else
+    w->options.on_load_failed(app, window, t->address, t->failure);
+  return G_SOURCE_REMOVE;
+}
+
+void free_trouble(gpointer data) { delete static_cast<Trouble*>(data); }
+
+void report_later(Trouble trouble) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, deliver_trouble, new Trouble(std::move(trouble)), free_trouble);
 }
 
 // ---- The web process ended ---------------------------------------------------------------------
@@ -53,16 +58,16 @@ void later(const WindowRecord& w, WindowTask f) {
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   WindowRecord* w = state_of(data);
   if (!w->options.on_process_gone) return;
-  later(*w, [address = last_address(*w)](App& app, Window& window, const WindowOptions& options) {
-    options.on_process_gone(app, window, address);
-  });
+  report_later({w->self, Trouble::Kind::process_gone, last_address(*w)});
 }
 
 // ---- A top-frame load failed -------------------------------------------------------------------
 // WebKitWebView's load-failed is the top frame's alone. Its default handler shows the engine's
 // own error page in English; loads that were cancelled (WebKit's "Frame load interrupted" when a
 // navigation is refused or becomes a download, a newer load, media handed to a player) are
-// failures to the engine but not to the user, and show nothing.
+// failures to the engine but not to the user, and show nothing. WebKitGTK 2.50 reports a
+// connection that breaks off only until the page's first bytes are shown; after that the part
+// that came stays on screen and the load counts as finished.
 
 bool cancelled(const GError* error) {
   if (error->domain == WEBKIT_POLICY_ERROR) return true;
@@ -71,17 +76,15 @@ bool cancelled(const GError* error) {
   return false;
 }
 
-void report_failure(WindowRecord* w, const gchar* uri, LoadFailure kind) {
-  later(*w, [address = std::string(uri ? uri : ""), kind](App& app, Window& window, const WindowOptions& options) {
-    options.on_load_failed(app, window, address, kind);
-  });
+void report_failure(const WindowRecord& w, const gchar* uri, LoadFailure kind) {
+  report_later({w.self, Trouble::Kind::load_failed, uri ? uri : "", kind});
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
   WindowRecord* w = state_of(data);
   if (!w->options.on_load_failed) return FALSE;
   if (cancelled(error)) return TRUE;
-  report_failure(w, uri, error->domain == G_TLS_ERROR ? LoadFailure::tls : LoadFailure::connection);
+  report_failure(*w, uri, error->domain == G_TLS_ERROR ? LoadFailure::tls : LoadFailure::connection);
   return TRUE;
 }
 
@@ -90,7 +93,7 @@ gboolean on_load_failed_with_tls_errors(WebKitWebView*, const gchar* uri, GTlsCe
                                         gpointer data) {
   WindowRecord* w = state_of(data);
   if (!w->options.on_load_failed) return FALSE;
-  report_failure(w, uri, LoadFailure::tls);
+  report_failure(*w, uri, LoadFailure::tls);
   return TRUE;
 }
 
