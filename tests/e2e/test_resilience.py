@@ -1,5 +1,6 @@
 """Faults from outside: the engine's processes killed, a page that makes the engine crash, loads
 that fail, session-end signals, full or unwritable folders and a service that is cut off or late."""
+import contextlib
 import os
 import signal
 import subprocess
@@ -162,11 +163,26 @@ class Dropped:
         ctx.abort_connection()
 
 
-@pytest.mark.parametrize("fault", ["cut-off", "dropped", "refused", "tls"])
+@contextlib.contextmanager
+def unknown_host(host):
+    """The sandbox's hosts file without `host`: looking it up fails at once (nothing answers at
+    the name server the sandbox names)."""
+    with open("/etc/hosts") as f:
+        saved = f.read()
+    with open("/etc/hosts", "w") as f:
+        f.write("".join(line for line in saved.splitlines(keepends=True) if line.split()[1:] != [host]))
+    try:
+        yield
+    finally:
+        with open("/etc/hosts", "w") as f:
+            f.write(saved)
+
+
+@pytest.mark.parametrize("fault", ["cut-off", "dropped", "refused", "tls", "name"])
 def test_a_page_that_fails_to_load_gives_way_to_the_notice_and_its_button_tries_again(app, service, fault):
-    # A host the program has not talked to yet for the certificate: a resumed TLS session would
-    # skip the check.
-    target = f"https://{BARE_HOST}/outra" if fault == "tls" else BASE_URL + "/outra"
+    # A host the program has not talked to yet, for the certificate (a resumed TLS session would
+    # skip the check) and for the name (it must be looked up).
+    target = f"https://{BARE_HOST}/outra" if fault in ("tls", "name") else BASE_URL + "/outra"
     clickable_sign_in(service, target)
     app.start()
     service.wait_report(page="entrar")
@@ -176,10 +192,15 @@ def test_a_page_that_fails_to_load_gives_way_to_the_notice_and_its_button_tries_
         service.route("/outra", Dropped())
     elif fault == "refused":
         service.stop_listening()
-    else:
+    elif fault == "tls":
         service.use_untrusted_cert(BARE_HOST)
-    click_window(app.main_window())
-    acc, texts, button = notice(app, INSECURE if fault == "tls" else CONNECTION, RETRY)
+    if fault == "name":
+        with unknown_host(BARE_HOST):
+            click_window(app.main_window())
+            acc, texts, button = notice(app, CONNECTION, RETRY)
+    else:
+        click_window(app.main_window())
+        acc, texts, button = notice(app, INSECURE if fault == "tls" else CONNECTION, RETRY)
     assert not any("Connection" in t for t in texts), texts
 
     service.route("/outra", svc.html_page("Outra", report_on_load={"page": "outra"}))
