@@ -9,6 +9,8 @@ platform::ProcessGoneHook recarregar_ou_avisar(std::string asset_origin, Relogio
   return [quedas, origem = std::move(asset_origin), agora = std::move(agora)](
              platform::App&, platform::Window& janela, const std::string& endereco) {
     if (quedas->registrar(agora()) == core::Reacao::recarregar) {
+      // Loaded by its address, not reloaded: a reload would repeat the navigation that was under
+      // way when the process ended (the one that may have ended it), or post a form again.
       janela.load(endereco);
       return;
     }
