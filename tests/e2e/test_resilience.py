@@ -5,6 +5,7 @@ import os
 import signal
 import subprocess
 import threading
+import urllib.parse
 import time
 
 import pytest
@@ -328,3 +329,27 @@ def test_a_full_data_folder_still_starts_and_shows_the_sign_in_page(app, service
         app.quit()
     finally:
         subprocess.run(["umount", home.data_dir], stdin=subprocess.DEVNULL, timeout=10)
+
+
+@pytest.mark.parametrize("address", [
+    "javascript:fetch('https://estranho.test/js')",
+    "https://estranho.test/fora",
+    "https://www.orvellumatra.com.br:8443/porta",
+    "data:text/html,<p>x</p>",
+], ids=["javascript", "foreign", "other-port", "data"])
+def test_the_notice_loads_nothing_but_a_service_page_and_else_the_start_page(app, service, home, address):
+    """A page may open the notice itself with any address; its button never runs or opens one
+    that is not a page of the service: it goes back to the start page."""
+    notice_url = "orvel://localhost/aviso.html?motivo=conexao&endereco=" + urllib.parse.quote(address, safe="")
+    service.route("/entrar", svc.Reply(pages.page("Entrar", body=full_page_link(notice_url),
+                                                  report_on_load={"page": "entrar"})))
+    app.start()
+    service.wait_report(page="entrar")
+    click_window(app.main_window())
+    _, _, button = notice(app, CONNECTION, RETRY)
+    a11y.click(button)
+    service.wait_request("/api/saude", n=2)
+    service.wait_reports(2, page="entrar")
+    assert home.recorded() == []
+    assert not service.requests(host="estranho.test")
+    assert not service.requests("/porta")
