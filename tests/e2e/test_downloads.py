@@ -82,6 +82,7 @@ def start(app, page):
 
 # --------------------------------------------------------------------------- names
 
+@pytest.mark.wayland
 def test_a_free_name_is_saved_under_exactly_that_name_and_opened(app, service, home, page):
     service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
     start(app, page)

@@ -61,6 +61,7 @@ def test_closing_the_main_window_ends_the_program(app, service):
 
 # --------------------------------------------------------------------------- probe and hand-over
 
+@pytest.mark.wayland
 @pytest.mark.parametrize("status", [200, 500, 404])
 def test_any_answer_to_the_probe_hands_over_to_the_sign_in_page_for_good(app, service, status):
     service.route("/api/saude", svc.text("resposta", status=status))
@@ -93,6 +94,7 @@ def message_gap(acc):
     return a11y.extents(text)[1] - (logo_y + logo_h)
 
 
+@pytest.mark.wayland
 def test_unreachable_service_shows_the_offline_state_and_the_button_retries_at_once(app, service):
     service.stop_listening()
     app.start()
