@@ -28,6 +28,7 @@ struct WindowState {
   std::string document_uri;
   bool load_pending = false;
   GtkWidget* print_dialog = nullptr;  // the print dialog while it is open
+  double zoom_pending = 0.0;          // smooth Control+scroll deltas short of a whole notch
 };
 
 struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp

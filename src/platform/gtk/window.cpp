@@ -5,6 +5,8 @@
 
 #include <gtk/gtkunixprint.h>
 
+#include <cstdlib>
+
 namespace platform {
 namespace gtk {
 namespace {
@@ -113,15 +115,36 @@ void zoom(WindowState* w, shell::ZoomStep step) {
   webkit_web_view_set_zoom_level(w->view, shell::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
 }
 
+// Smooth deltas (touchpads send dozens per gesture; XI2 and Wayland wheels send 1.0 per click)
+// add up to whole notches; the end of a gesture drops what is left.
+void zoom_smoothly(WindowState* w, GdkEventScroll* event) {
+  if (gdk_event_is_scroll_stop_event(reinterpret_cast<GdkEvent*>(event))) {
+    w->zoom_pending = 0.0;
+    return;
+  }
+  const shell::SmoothZoom z = shell::smooth_zoom(w->zoom_pending, event->delta_y);
+  w->zoom_pending = z.pending;
+  for (int i = 0; i < std::abs(z.steps); ++i) zoom(w, z.steps < 0 ? shell::ZoomStep::in : shell::ZoomStep::out);
+}
+
 gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
   if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-  bool up = event->direction == GDK_SCROLL_UP;
-  if (event->direction == GDK_SCROLL_SMOOTH) {
-    if (event->delta_y == 0) return TRUE;
-    up = event->delta_y < 0;
+  WindowState* w = state_of(data);
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+    case GDK_SCROLL_DOWN:
+      // A discrete wheel click: one step.
+      w->zoom_pending = 0.0;
+      zoom(w, event->direction == GDK_SCROLL_UP ? shell::ZoomStep::in : shell::ZoomStep::out);
+      return TRUE;
+    case GDK_SCROLL_SMOOTH:
+      zoom_smoothly(w, event);
+      return TRUE;
+    case GDK_SCROLL_LEFT:
+    case GDK_SCROLL_RIGHT:
+      return FALSE;  // sideways scrolling does not zoom
   }
-  zoom(state_of(data), up ? shell::ZoomStep::in : shell::ZoomStep::out);
-  return TRUE;
+  return FALSE;
 }
 
 void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(state_of(data)->window); }
