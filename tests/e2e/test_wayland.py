@@ -72,19 +72,13 @@ def test_full_screen_is_recorded_and_keeps_the_size_to_return_to(app, home):
     assert home.window_state_text() == file_text({MAIN: entry(1280, 820, 0, 0, fullscreen=True)})
 
 
-# weston constrains no window: a size that the output cannot hold is the program's to fit. At
-# GDK_SCALE=2 the 1920 x 1080 output is 960 x 540 logical, smaller than the first size
-# (1280 x 820); a saved 2400 x 1500 is larger than the output at scale 1.
-@pytest.mark.parametrize("scale, saved", [("2", None), ("1", entry(2400, 1500, 0, 0))],
-                         ids=["first-size-at-scale-2", "restored"])
-def test_a_window_larger_than_the_output_is_fitted_into_it(app, home, scale, saved):
-    if saved:
-        home.write_window_state({MAIN: saved})
-    app.start(env={"GDK_SCALE": scale})
+# weston constrains no window: a size that the output cannot hold is the program's to fit. (A
+# higher GDK_SCALE makes no smaller screen here: the output stays 1920 x 1080 logical pixels.)
+def test_a_window_larger_than_the_output_is_fitted_into_it(app, home):
+    home.write_window_state({MAIN: entry(2400, 1500, 0, 0)})
+    app.start()
     w = shown(app)
-    # AT-SPI gives logical pixels.
-    out_w, out_h = (n // int(scale) for n in wayland.OUTPUT)
     width, height = w.frame_size()
-    assert width <= out_w and height <= out_h, (w.frame_size(), (out_w, out_h))
-    assert width >= out_w - 4 and height >= out_h - 4, (w.frame_size(), (out_w, out_h))
+    assert width <= wayland.OUTPUT[0] and height <= wayland.OUTPUT[1], w.frame_size()
+    assert width >= wayland.OUTPUT[0] - 4 and height >= wayland.OUTPUT[1] - 4, w.frame_size()
     app.quit()

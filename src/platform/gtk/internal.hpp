@@ -64,6 +64,10 @@ void window_state_load(AppState& app, const std::string& folder);  // once, at b
 void window_state_attach(AppState& app, WindowState& window);  // before the window is shown
 void window_state_save(AppState& app);                         // once, at exit
 
+// Fitting a window into its monitor's work area (platform/gtk/window_fit.cpp): after its
+// size is settled (creator, saved state) and before it is first shown.
+void fit_to_screen(WindowState& window);
+
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
 void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager* ucm);

@@ -248,6 +248,7 @@ Result<Window> App::build_window(WindowOptions options) {
 
   state_->windows.emplace(w->label, w);
   if (state_->window_state) window_state_attach(*state_, *w);
+  fit_to_screen(*w);
   gtk_widget_show_all(GTK_WIDGET(w->window));
   if (!o.url.empty()) webkit_web_view_load_uri(w->view, o.url.c_str());
   return Window(w);
