@@ -1,12 +1,12 @@
 // Fitting a window's first or remembered size into its monitor's work area.
 #include <gtest/gtest.h>
 
-#include "shell/window_fit.hpp"
+#include "core/window_fit.hpp"
 
 namespace {
 
-using shell::window_fit::Fit;
-using shell::window_fit::Size;
+using core::window_fit::Fit;
+using core::window_fit::Size;
 
 struct FitCase {
   const char* name;
@@ -18,7 +18,7 @@ class WindowFit : public testing::TestWithParam<FitCase> {};
 
 TEST_P(WindowFit, KeepsTheWindowWithinTheWorkArea) {
   const FitCase& c = GetParam();
-  EXPECT_EQ(shell::window_fit::fit(c.wanted, c.minimum, c.area, c.frame), c.expected) << c.name;
+  EXPECT_EQ(core::window_fit::fit(c.wanted, c.minimum, c.area, c.frame), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"tiny-area", {1280, 820}, {900, 600}, {10, 10}, {20, 20}, {{1, 1}, {1, 1}}}));
 
 TEST(WindowFit, PlacesTheFittedWindowInTheArea) {
-  using shell::window_fit::Point;
-  using shell::window_fit::place;
-  const shell::window_fit::Rect area{0, 32, 1920, 1048};  // under a panel
+  using core::window_fit::Point;
+  using core::window_fit::place;
+  const core::window_fit::Rect area{0, 32, 1920, 1048};  // under a panel
   EXPECT_EQ(place({1280, 857}, area, {5, 5}, true), (Point{320, 127}));
   // Not centred: moved only as far as needed, and not at all when it lies within.
   EXPECT_EQ(place({1280, 857}, area, {100, 100}, false), (Point{100, 100}));

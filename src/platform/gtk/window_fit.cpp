@@ -3,7 +3,7 @@
 // its frame is known and the window is fitted again with the frame counted, and put back
 // inside the area where the windowing system lets a program place its windows (X11).
 #include "platform/gtk/internal.hpp"
-#include "shell/window_fit.hpp"
+#include "core/window_fit.hpp"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -13,7 +13,7 @@ namespace platform {
 namespace gtk {
 namespace {
 
-namespace fit = shell::window_fit;
+namespace fit = core::window_fit;
 
 bool can_move(GtkWidget* widget) {
 #ifdef GDK_WINDOWING_X11
@@ -46,19 +46,19 @@ fit::Rect work_area(GtkWidget* widget) {
 }
 
 // The least inner size is the web view's size request (0: none).
-fit::Size minimum_of(const WindowState& w) {
+fit::Size minimum_of(const WindowRecord& w) {
   int width = -1, height = -1;
   gtk_widget_get_size_request(GTK_WIDGET(w.view), &width, &height);
   return {std::max(width, 0), std::max(height, 0)};
 }
 
-void set_minimum(const WindowState& w, fit::Size minimum) {
+void set_minimum(const WindowRecord& w, fit::Size minimum) {
   gtk_widget_set_size_request(GTK_WIDGET(w.view), minimum.width > 0 ? static_cast<int>(minimum.width) : -1,
                               minimum.height > 0 ? static_cast<int>(minimum.height) : -1);
 }
 
 gboolean on_first_map(GtkWidget* widget, GdkEvent*, gpointer data) {
-  auto* w = static_cast<WindowState*>(data);
+  auto* w = static_cast<WindowRecord*>(data);
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(on_first_map), data);
   GdkWindow* gdk = gtk_widget_get_window(widget);
   if (!gdk || !w->window || !w->view) return FALSE;
@@ -91,7 +91,7 @@ gboolean on_first_map(GtkWidget* widget, GdkEvent*, gpointer data) {
 
 }  // namespace
 
-void fit_to_screen(WindowState& w) {
+void fit_to_screen(WindowRecord& w) {
   if (!w.window || !w.view) return;
   GtkWidget* widget = GTK_WIDGET(w.window);
   int width = -1, height = -1;
