@@ -5,6 +5,8 @@
 #include "platform/gtk/internal.hpp"
 #include "core/window_fit.hpp"
 
+#include <algorithm>
+
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
@@ -24,13 +26,22 @@ bool can_move(GtkWidget* widget) {
 #endif
 }
 
-// The monitor that shows the window, or before it is shown, the primary one (the first where
-// the windowing system names none, as on Wayland).
+// The monitor that shows the window; before it is shown, where it is going to be (X11: the
+// window's requested place, a remembered one or the centre), else the primary monitor, else the
+// first (Wayland names neither a place nor a primary monitor).
 GdkMonitor* monitor_of(GtkWidget* widget) {
   GdkDisplay* display = gtk_widget_get_display(widget);
   GdkWindow* gdk = gtk_widget_get_window(widget);
-  if (gdk && gtk_widget_get_mapped(widget))
+  if (gdk && gtk_widget_get_mapped(widget)) {
     if (GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gdk)) return monitor;
+  } else if (can_move(widget)) {
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+    gtk_window_get_default_size(GTK_WINDOW(widget), &width, &height);
+    if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x + std::max(width, 0) / 2,
+                                                               y + std::max(height, 0) / 2))
+      return monitor;
+  }
   if (GdkMonitor* monitor = gdk_display_get_primary_monitor(display)) return monitor;
   return gdk_display_get_monitor(display, 0);
 }
