@@ -25,7 +25,8 @@ def test_a_second_launch_hands_over_and_opens_nothing(app, home):
     for args in [(), ("--neu-arg=1", "https://x", "relatorio.pdf")]:
         rc, seconds, _, err = app.launch_second(*args)
         assert rc == 0 and seconds < QUICK, (args, rc, seconds, err)
-    holds_for(lambda: len(wayland.windows()) != 1 and wayland.windows(), 1.0, "a window appeared or went away")
+    holds_for(lambda: (lambda ws: repr(ws) if len(ws) != 1 else None)(wayland.windows()), 1.0,
+              "a window appeared or went away")
     assert app.run.running()
     app.quit()
     assert sorted(home.window_state()) == [MAIN]
