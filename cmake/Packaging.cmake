@@ -5,7 +5,6 @@
 #
 # Every name in the generated files comes from the build constants set in the top CMakeLists.txt.
 include(GNUInstallDirs)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(GZIP gzip REQUIRED)
 
 set(ORVEL_PACKAGE_SUMMARY "${ORVEL_PRODUCT_NAME} para Linux" CACHE STRING
@@ -98,21 +97,7 @@ foreach(name IN ITEMS "${ORVEL_EXECUTABLE}.1" changelog.Debian)
   list(APPEND _gz "${ORVEL_DATA_GEN}/${name}.gz")
 endforeach()
 
-# The icon theme's files, drawn from the icon's one artwork (tools/icons) at build time.
-set(ORVEL_ICON_SIZES 16 24 32 48 64 128 256 512)
-set(ORVEL_HICOLOR "${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor")
-set(_icons "")
-foreach(size IN LISTS ORVEL_ICON_SIZES)
-  list(APPEND _icons "${ORVEL_HICOLOR}/${size}x${size}/apps/${ORVEL_APP_ID}.png")
-endforeach()
-list(APPEND _icons "${ORVEL_HICOLOR}/scalable/apps/${ORVEL_APP_ID}.svg"
-                   "${ORVEL_HICOLOR}/symbolic/apps/${ORVEL_APP_ID}-symbolic.svg")
-add_custom_command(
-  OUTPUT ${_icons}
-  COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/tools/icons/hicolor.py" "${ORVEL_HICOLOR}" "${ORVEL_APP_ID}"
-  DEPENDS tools/icons/hicolor.py tools/icons/make_icons.py tools/icons/emblem.py
-  COMMENT "Drawing the application icons")
-add_custom_target(orvel_desktop_files ALL DEPENDS ${_icons} ${_gz})
+add_custom_target(orvel_desktop_files ALL DEPENDS ${ORVEL_ICON_FILES} ${_gz})
 
 install(FILES "${ORVEL_DATA_GEN}/${ORVEL_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${ORVEL_DATA_GEN}/${ORVEL_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

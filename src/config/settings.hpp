@@ -19,8 +19,10 @@ struct Icon {
   const unsigned char* rgba;  // width * height * 4 bytes, rows top to bottom, not premultiplied
 };
 
-// The 32x32 default window icon, generated from icons/32x32.png at build time.
+// The 32x32 default window icon and its 64x64 form (for scale 2 and window managers that show
+// larger icons), generated at build time from the drawn icons.
 extern const Icon default_window_icon;
+extern const Icon default_window_icon_2x;
 
 struct Identity {
   std::string product_name;
@@ -35,6 +37,7 @@ struct Identity {
 struct Settings {
   Identity identity;
   Icon default_icon;
+  Icon default_icon_2x;
   CapabilitySet capabilities;
   std::string asset_scheme;
   std::string asset_host;
