@@ -237,7 +237,8 @@ def readme_keys():
         text = f.read()
     m = re.search(r"^- \*\*Keys\.\*\*(.*?)(?=^- \*\*|^\s*$)", text, re.M | re.S)
     assert m, "README has no Keys line"
-    return set(re.findall(r"\b(?:(?:Ctrl|Alt|Shift)\+)+(?:[A-Z]\b|F\d+|Left|Right)|\bF\d+\b", m.group(1)))
+    return set(re.findall(r"\b(?:(?:Ctrl|Alt|Shift)\+)*(?:(?<=\+)[A-Z]\b|F\d+\b|Left\b|Right\b|Enter\b|Esc\b|Backspace\b)",
+                          m.group(1)))
 
 
 def test_manual_page_renders_cleanly_and_lists_every_key(package, tmp_path):
