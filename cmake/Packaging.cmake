@@ -167,7 +167,8 @@ set(CPACK_RPM_PACKAGE_REQUIRES "ca-certificates")
 # a debug package of another build.
 list(JOIN ORVEL_RPM_RECOMMENDS ", " _rpm_recommends)
 list(JOIN ORVEL_RPM_SUGGESTS ", " _rpm_suggests)
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none\nRecommends: ${_rpm_recommends}\nSuggests: ${_rpm_suggests}")
+set(CPACK_RPM_SPEC_MORE_DEFINE
+    "%define _build_id_links none\nPackager: ${CPACK_PACKAGE_CONTACT}\nRecommends: ${_rpm_recommends}\nSuggests: ${_rpm_suggests}")
 set(CPACK_RPM_CHANGELOG_FILE "${ORVEL_DATA_GEN}/rpm-changelog")
 # Folders that the system's own packages own; the package lists only its files in them.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION

@@ -360,6 +360,7 @@ def test_rpm_carries_the_same_files_and_fedora_names_of_the_same_dependencies(pa
     info = dict(re.findall(r"^(\w[\w ]*?)\s*: (.*)$", rpm_query(rpm, "-i").split("\nDescription :")[0], re.M))
     assert (info["Name"], info["Version"], info["Release"]) == ("orvel-lumatra", VERSION, "1")
     assert (info["URL"], info["Vendor"], info["Summary"]) == (HOMEPAGE, AUTHORS, "Orvel Lumatra para Linux")
+    assert info["Packager"] == control(deb)["Maintainer"]
     assert info["License"] == "LicenseRef-proprietary"
     assert info.get("Relocations", "(not relocatable)") == "(not relocatable)"
     description = rpm_query(rpm, "--qf", "%{DESCRIPTION}").split("\n\n")
