@@ -43,6 +43,7 @@ def notice(app, text, button):
 
 # --------------------------------------------------------------------------- the web process ends
 
+@pytest.mark.wayland
 def test_a_killed_page_process_reloads_the_page_it_showed(app, service):
     app.start()
     first = service.wait_report(page="entrar")
