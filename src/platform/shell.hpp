@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "config/settings.hpp"
+#include "shell/context_menu.hpp"
+#include "shell/keys.hpp"
 
 namespace platform {
 
@@ -50,6 +52,17 @@ struct DownloadHook {
   std::function<void(App&, const std::optional<std::string>& saved_path, bool success)> finished;
 };
 
+// Decides, item by item, what stays of the engine's context menu over a page.
+using MenuItemFilter = std::function<bool(shell::MenuItem)>;
+
+// The texts of a window's find bar (Ctrl+F), in the program's language.
+struct FindBarTexts {
+  std::string placeholder;
+  std::string previous;  // the buttons' accessible names and tooltips
+  std::string next;
+  std::string no_match;  // shown while the text is nowhere on the page
+};
+
 enum class PageLoad { started, finished };
 using PageLoadHook = std::function<void(Window&, PageLoad)>;
 
@@ -62,6 +75,10 @@ struct WindowOptions {
   std::optional<double> min_inner_width;                // logical pixels
   std::optional<double> min_inner_height;
   bool zoom_hotkeys = false;
+  shell::KeySet keys = shell::KeySet::none;    // reload, history, find and print keys
+  FindBarTexts find_bar;
+  MenuItemFilter menu_items;                   // none: the engine's context menu as it is
+  bool developer_tools = false;                // the engine's web inspector
   std::vector<std::string> top_frame_scripts;  // run at document start, top-level frame only
   NavigationHook on_navigation;                // none: every navigation loads
   NewWindowHook on_new_window;                 // none: new-window requests are refused

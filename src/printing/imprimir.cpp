@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "build_constants.hpp"
 #include "policy/hooks.hpp"
+#include "policy/page_tools.hpp"
 #include "printing/print_rules.hpp"
 
 namespace printing {
@@ -31,6 +33,11 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
   options.center = true;
   options.on_navigation = policy::navigation_hook;
   options.on_page_load = on_print_window_load;
+  // Reload, find and print again; no history keys.
+  options.keys = shell::KeySet::print;
+  options.find_bar = policy::textos_da_busca();
+  options.menu_items = policy::item_de_menu_mantido;
+  options.developer_tools = build::developer_tools;
   // No new-window hook (the shell refuses new windows), no download hook, no scripts.
 
   platform::Result<platform::Window> window = app.build_window(std::move(options));

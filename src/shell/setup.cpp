@@ -1,5 +1,6 @@
 #include "build_constants.hpp"
 #include "policy/hooks.hpp"
+#include "policy/page_tools.hpp"
 #include "shell/desktop_object.hpp"
 #include "shell/run.hpp"
 #include "update/check.hpp"
@@ -18,6 +19,10 @@ platform::Result<void> setup(platform::App& app) {
   main.min_inner_width = 900.0;
   main.min_inner_height = 600.0;
   main.zoom_hotkeys = true;
+  main.keys = shell::KeySet::main;
+  main.find_bar = policy::textos_da_busca();
+  main.menu_items = policy::item_de_menu_mantido;
+  main.developer_tools = build::developer_tools;
   main.top_frame_scripts = {desktop_object_script(settings.identity.version, build::platform_word)};
   main.on_navigation = policy::navigation_hook;
   main.on_new_window = policy::new_window_hook;

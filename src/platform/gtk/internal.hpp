@@ -12,6 +12,9 @@
 #include "platform/shell.hpp"
 
 namespace platform {
+namespace gtk {
+struct FindBar;
+}
 
 struct WindowState {
   std::string label;
@@ -28,6 +31,7 @@ struct WindowState {
   std::string document_uri;
   bool load_pending = false;
   GtkWidget* print_dialog = nullptr;  // the print dialog while it is open
+  std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
 };
 
 struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp
@@ -72,6 +76,23 @@ void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager*
 // decide-policy handler).
 void downloads_attach(AppState& app, WebKitWebContext* context);
 void downloads_attach_view(WindowState& window);
+
+// Window keys (platform/gtk/keys.cpp): the key table's actions on the window and its view.
+void keys_attach(WindowState& window);
+
+// Find bar (platform/gtk/find_bar.cpp): a search bar over the view. `find_bar_wrap` returns
+// the widget to put in the window in place of the bare view.
+GtkWidget* find_bar_wrap(WindowState& window);
+void find_bar_open(WindowState& window);
+void find_bar_step(WindowState& window, bool backwards);
+
+// Context menu (platform/gtk/context_menu.cpp): the window's filter over the engine's items.
+void context_menu_attach(WindowState& window);
+
+// Print dialog (platform/gtk/print_dialog.cpp): the system's print dialog for the window's view,
+// one at a time, never blocking; and pages' own window.print() routed to it.
+void print_dialog_show(WindowState& window);
+void print_dialog_attach(WindowState& window);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

@@ -3,8 +3,6 @@
 #include "shell/zoom.hpp"
 #include "platform/gtk/internal.hpp"
 
-#include <gtk/gtkunixprint.h>
-
 namespace platform {
 namespace gtk {
 namespace {
@@ -175,6 +173,7 @@ Result<Window> App::build_window(WindowOptions options) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   // Pages may navigate the window to data: addresses (the engine refuses that by default).
   webkit_settings_set_allow_top_navigation_to_data_urls(settings.get(), TRUE);
+  webkit_settings_set_enable_developer_extras(settings.get(), o.developer_tools);
 
   // The view is a floating widget: the window takes it over.
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state_->context.get(),
@@ -189,7 +188,9 @@ Result<Window> App::build_window(WindowOptions options) {
   if (o.min_inner_width || o.min_inner_height)
     gtk_widget_set_size_request(GTK_WIDGET(w->view), o.min_inner_width ? static_cast<int>(*o.min_inner_width) : -1,
                                 o.min_inner_height ? static_cast<int>(*o.min_inner_height) : -1);
-  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+  // Windows with the find keys get the find bar over the view.
+  GtkWidget* content = o.keys != shell::KeySet::none ? find_bar_wrap(*w) : GTK_WIDGET(w->view);
+  gtk_container_add(GTK_CONTAINER(w->window), content);
 
   // The handlers get a plain pointer; the window and the view each keep the state alive for as
   // long as they exist, so the pointer outlives every signal they can emit.
@@ -222,6 +223,9 @@ Result<Window> App::build_window(WindowOptions options) {
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
   g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
+  keys_attach(*w);
+  context_menu_attach(*w);
+  print_dialog_attach(*w);
 
   state_->windows.emplace(w->label, w);
   if (state_->window_state) window_state_attach(*state_, *w);
@@ -243,70 +247,7 @@ void Window::set_focus() {
 }
 
 void Window::print() {
-  auto w = state_.lock();
-  if (!w || !w->view || !w->window) return;
-  // One print dialog per window: a load that finishes while it is open brings it forward.
-  if (w->print_dialog) {
-    gtk_window_present(GTK_WINDOW(w->print_dialog));
-    return;
-  }
-  // The dialog is the system's print dialog, shown without a loop of its own, so that several
-  // print windows can each have theirs and nothing waits for the user's choice. On "Print" the
-  // operation prints with the chosen printer and settings.
-  auto operation = gtk::Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w->view));
-  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, w->window);
-  auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
-  gtk_print_unix_dialog_set_manual_capabilities(
-      unix_dialog, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
-                                        GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
-                                        GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
-                                        GTK_PRINT_CAPABILITY_SCALE));
-  gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-
-  struct PrintJob {
-    gtk::Ref<WebKitPrintOperation> operation;
-    std::weak_ptr<WindowState> window;
-  };
-  auto* job = new PrintJob{operation, w};
-  g_object_set_data_full(G_OBJECT(dialog), "orvel-print-job", job, [](gpointer p) { delete static_cast<PrintJob*>(p); });
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer) {
-                     if (response == GTK_RESPONSE_APPLY) return;  // "Preview": the dialog stays
-                     auto* job = static_cast<PrintJob*>(g_object_get_data(G_OBJECT(d), "orvel-print-job"));
-                     auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(d);
-                     if (response == GTK_RESPONSE_OK) {
-                       auto settings = gtk::Ref<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(unix_dialog));
-                       webkit_print_operation_set_print_settings(job->operation.get(), settings.get());
-                       webkit_print_operation_set_page_setup(job->operation.get(),
-                                                             gtk_print_unix_dialog_get_page_setup(unix_dialog));
-                       // The operation holds a reference of its own until it has finished; its
-                       // result is ignored.
-                       WebKitPrintOperation* op = job->operation.get();
-                       g_object_set_data_full(G_OBJECT(op), "orvel-printing", new gtk::Ref<WebKitPrintOperation>(job->operation),
-                                              [](gpointer p) { delete static_cast<gtk::Ref<WebKitPrintOperation>*>(p); });
-                       g_signal_connect(op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer) {
-                                          // Released once the engine is done with the signal.
-                                          g_idle_add(
-                                              [](gpointer p) -> gboolean {
-                                                g_object_set_data(G_OBJECT(p), "orvel-printing", nullptr);
-                                                return G_SOURCE_REMOVE;
-                                              },
-                                              o);
-                                        }),
-                                        nullptr);
-                       webkit_print_operation_print(op);
-                     }
-                     gtk_widget_destroy(GTK_WIDGET(d));
-                   }),
-                   nullptr);
-  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer) {
-                     auto* job = static_cast<PrintJob*>(g_object_get_data(G_OBJECT(d), "orvel-print-job"));
-                     if (auto window = job ? job->window.lock() : nullptr; window && window->print_dialog == d)
-                       window->print_dialog = nullptr;
-                   }),
-                   nullptr);
-  w->print_dialog = dialog;
-  gtk_widget_show(dialog);
+  if (auto w = state_.lock()) gtk::print_dialog_show(*w);
 }
 
 }  // namespace platform
