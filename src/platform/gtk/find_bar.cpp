@@ -103,6 +103,7 @@ GtkWidget* find_bar_wrap(WindowState& w) {
 
   f->entry = gtk_search_entry_new();
   gtk_entry_set_placeholder_text(GTK_ENTRY(f->entry), texts.placeholder.c_str());
+  atk_object_set_name(gtk_widget_get_accessible(f->entry), texts.placeholder.c_str());
   gtk_entry_set_width_chars(GTK_ENTRY(f->entry), 30);
   f->status = gtk_label_new("");
   GtkWidget* previous = icon_button("go-up-symbolic", texts.previous);
