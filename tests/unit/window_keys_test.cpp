@@ -3,14 +3,14 @@
 
 #include <string_view>
 
-#include "shell/context_menu.hpp"
-#include "shell/keys.hpp"
+#include "core/context_menu.hpp"
+#include "core/keys.hpp"
 
 namespace {
 
-using shell::KeyAction;
-using shell::KeySet;
-using shell::Modifiers;
+using core::KeyAction;
+using core::KeySet;
+using core::Modifiers;
 
 constexpr Modifiers none{};
 constexpr Modifiers ctrl{.ctrl = true};
@@ -62,9 +62,9 @@ TEST(WindowKeys, ActionsByKindOfWindow) {
   for (const KeyCase& c : key_cases) {
     const auto label = testing::Message() << c.key << " ctrl=" << c.modifiers.ctrl << " shift=" << c.modifiers.shift
                                           << " alt=" << c.modifiers.alt << " super=" << c.modifiers.super;
-    EXPECT_EQ(shell::key_action(KeySet::main, c.key, c.modifiers), c.main) << label;
-    EXPECT_EQ(shell::key_action(KeySet::print, c.key, c.modifiers), c.print) << label;
-    EXPECT_EQ(shell::key_action(KeySet::none, c.key, c.modifiers), KeyAction::none) << label;
+    EXPECT_EQ(core::key_action(KeySet::main, c.key, c.modifiers), c.main) << label;
+    EXPECT_EQ(core::key_action(KeySet::print, c.key, c.modifiers), c.print) << label;
+    EXPECT_EQ(core::key_action(KeySet::none, c.key, c.modifiers), KeyAction::none) << label;
   }
 }
 
@@ -75,14 +75,14 @@ TEST(WindowKeys, MouseBackAndForwardButtonsOnlyInTheMainWindow) {
   } const cases[] = {{8, KeyAction::back}, {9, KeyAction::forward}, {1, KeyAction::none},
                      {2, KeyAction::none}, {3, KeyAction::none},   {10, KeyAction::none}};
   for (const auto& c : cases) {
-    EXPECT_EQ(shell::button_action(KeySet::main, c.button), c.main) << c.button;
-    EXPECT_EQ(shell::button_action(KeySet::print, c.button), KeyAction::none) << c.button;
-    EXPECT_EQ(shell::button_action(KeySet::none, c.button), KeyAction::none) << c.button;
+    EXPECT_EQ(core::button_action(KeySet::main, c.button), c.main) << c.button;
+    EXPECT_EQ(core::button_action(KeySet::print, c.button), KeyAction::none) << c.button;
+    EXPECT_EQ(core::button_action(KeySet::none, c.button), KeyAction::none) << c.button;
   }
 }
 
 TEST(ContextMenu, DropsNewWindowsDownloadsAndTheInspector) {
-  using shell::MenuItem;
+  using core::MenuItem;
   const MenuItem dropped[] = {
       MenuItem::open_link_in_new_window, MenuItem::download_link,    MenuItem::open_image_in_new_window,
       MenuItem::download_image,          MenuItem::open_frame_in_new_window, MenuItem::open_video_in_new_window,
@@ -98,11 +98,11 @@ TEST(ContextMenu, DropsNewWindowsDownloadsAndTheInspector) {
       MenuItem::copy_video_address, MenuItem::media_play,  MenuItem::enter_video_fullscreen,
   };
   for (bool developer : {false, true}) {
-    for (MenuItem item : dropped) EXPECT_FALSE(shell::keep_menu_item(item, developer)) << static_cast<int>(item);
-    for (MenuItem item : kept) EXPECT_TRUE(shell::keep_menu_item(item, developer)) << static_cast<int>(item);
+    for (MenuItem item : dropped) EXPECT_FALSE(core::keep_menu_item(item, developer)) << static_cast<int>(item);
+    for (MenuItem item : kept) EXPECT_TRUE(core::keep_menu_item(item, developer)) << static_cast<int>(item);
   }
-  EXPECT_FALSE(shell::keep_menu_item(MenuItem::inspect_element, false));
-  EXPECT_TRUE(shell::keep_menu_item(MenuItem::inspect_element, true));
+  EXPECT_FALSE(core::keep_menu_item(MenuItem::inspect_element, false));
+  EXPECT_TRUE(core::keep_menu_item(MenuItem::inspect_element, true));
 }
 
 }  // namespace

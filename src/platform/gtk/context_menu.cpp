@@ -7,8 +7,8 @@ namespace platform {
 namespace gtk {
 namespace {
 
-shell::MenuItem item_of(WebKitContextMenuItem* item) {
-  using shell::MenuItem;
+core::MenuItem item_of(WebKitContextMenuItem* item) {
+  using core::MenuItem;
   if (webkit_context_menu_item_is_separator(item)) return MenuItem::separator;
   switch (webkit_context_menu_item_get_stock_action(item)) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK: return MenuItem::open_link;
@@ -95,14 +95,14 @@ void filter(WebKitContextMenu* menu, const MenuItemFilter& keep) {
 }
 
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer data) {
-  const WindowState* w = static_cast<WindowState*>(data);
+  const WindowRecord* w = static_cast<WindowRecord*>(data);
   filter(menu, w->options.menu_items);
   return webkit_context_menu_get_n_items(menu) == 0;  // nothing left: no menu at all
 }
 
 }  // namespace
 
-void context_menu_attach(WindowState& w) {
+void context_menu_attach(WindowRecord& w) {
   if (!w.options.menu_items) return;
   g_signal_connect(w.view, "context-menu", G_CALLBACK(on_context_menu), &w);
 }

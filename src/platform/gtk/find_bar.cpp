@@ -7,7 +7,7 @@ namespace platform {
 namespace gtk {
 
 struct FindBar {
-  WindowState* window = nullptr;
+  WindowRecord* window = nullptr;
   GtkWidget* bar = nullptr;     // owned by the overlay
   GtkWidget* entry = nullptr;   // owned by the bar
   GtkWidget* status = nullptr;  // "nothing found", owned by the bar
@@ -96,7 +96,7 @@ GtkWidget* icon_button(const char* icon, const std::string& name) {
 
 }  // namespace
 
-GtkWidget* find_bar_wrap(WindowState& w) {
+GtkWidget* find_bar_wrap(WindowRecord& w) {
   auto f = std::make_shared<FindBar>();
   f->window = &w;
   const FindBarTexts& texts = w.options.find_bar;
@@ -142,14 +142,14 @@ GtkWidget* find_bar_wrap(WindowState& w) {
   return overlay;
 }
 
-void find_bar_open(WindowState& w) {
+void find_bar_open(WindowRecord& w) {
   FindBar* f = w.find_bar.get();
   if (!f) return;
   gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(f->bar), TRUE);
   gtk_widget_grab_focus(f->entry);  // selects the text of the last search, to be typed over
 }
 
-void find_bar_step(WindowState& w, bool backwards) {
+void find_bar_step(WindowRecord& w, bool backwards) {
   FindBar* f = w.find_bar.get();
   if (!f) return;
   // Without a text to look for, the keys open the bar to type one.

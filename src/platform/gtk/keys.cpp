@@ -6,42 +6,42 @@ namespace platform {
 namespace gtk {
 namespace {
 
-WindowState* state_of(gpointer data) { return static_cast<WindowState*>(data); }
+WindowRecord* state_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
-void run(WindowState& w, shell::KeyAction action) {
+void run(WindowRecord& w, core::KeyAction action) {
   WebKitWebView* view = w.view;
   if (!view) return;
   switch (action) {
-    case shell::KeyAction::none:
+    case core::KeyAction::none:
       break;
-    case shell::KeyAction::reload:
+    case core::KeyAction::reload:
       webkit_web_view_reload(view);
       break;
-    case shell::KeyAction::reload_bypass_cache:
+    case core::KeyAction::reload_bypass_cache:
       webkit_web_view_reload_bypass_cache(view);
       break;
-    case shell::KeyAction::back:
+    case core::KeyAction::back:
       if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
       break;
-    case shell::KeyAction::forward:
+    case core::KeyAction::forward:
       if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
       break;
-    case shell::KeyAction::find:
+    case core::KeyAction::find:
       find_bar_open(w);
       break;
-    case shell::KeyAction::find_next:
+    case core::KeyAction::find_next:
       find_bar_step(w, false);
       break;
-    case shell::KeyAction::find_previous:
+    case core::KeyAction::find_previous:
       find_bar_step(w, true);
       break;
-    case shell::KeyAction::print:
+    case core::KeyAction::print:
       print_dialog_show(w);
       break;
   }
 }
 
-shell::Modifiers modifiers_of(guint state) {
+core::Modifiers modifiers_of(guint state) {
   return {.ctrl = (state & GDK_CONTROL_MASK) != 0,
           .shift = (state & GDK_SHIFT_MASK) != 0,
           .alt = (state & GDK_MOD1_MASK) != 0,
@@ -51,21 +51,21 @@ shell::Modifiers modifiers_of(guint state) {
 // Connected to the window, so it runs before the focused widget (the page or the find bar's
 // entry) sees the key, as the toolkit's accelerators do. Keys without an action go on.
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = state_of(data);
   // Shift+F5 arrives as F5 with Shift, Ctrl+Shift+R as "R" with Shift: fold to the table's names.
   const gchar* name = gdk_keyval_name(gdk_keyval_to_lower(event->keyval));
   if (!name) return FALSE;
-  const shell::KeyAction action = shell::key_action(w->options.keys, name, modifiers_of(event->state));
-  if (action == shell::KeyAction::none) return FALSE;
+  const core::KeyAction action = core::key_action(w->options.keys, name, modifiers_of(event->state));
+  if (action == core::KeyAction::none) return FALSE;
   run(*w, action);
   return TRUE;
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = state_of(data);
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
-  const shell::KeyAction action = shell::button_action(w->options.keys, event->button);
-  if (action == shell::KeyAction::none) return FALSE;
+  const core::KeyAction action = core::button_action(w->options.keys, event->button);
+  if (action == core::KeyAction::none) return FALSE;
   run(*w, action);
   return TRUE;
 }
@@ -73,13 +73,13 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
 // The engine never sees these buttons, released either: a lone release of them over a link can
 // otherwise follow the link.
 gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer data) {
-  return shell::button_action(state_of(data)->options.keys, event->button) != shell::KeyAction::none;
+  return core::button_action(state_of(data)->options.keys, event->button) != core::KeyAction::none;
 }
 
 }  // namespace
 
-void keys_attach(WindowState& w) {
-  if (w.options.keys == shell::KeySet::none) return;
+void keys_attach(WindowRecord& w) {
+  if (w.options.keys == core::KeySet::none) return;
   g_signal_connect(w.window, "key-press-event", G_CALLBACK(on_key_press), &w);
   g_signal_connect(w.view, "button-press-event", G_CALLBACK(on_button_press), &w);
   g_signal_connect(w.view, "button-release-event", G_CALLBACK(on_button_release), &w);

@@ -1,13 +1,13 @@
 // Windows with a web view: building them from WindowOptions, and the trampolines that turn the
 // engine's signals into calls of the window hooks.
-#include "shell/zoom.hpp"
+#include "core/zoom.hpp"
 #include "platform/gtk/internal.hpp"
 
 namespace platform {
 namespace gtk {
 namespace {
 
-WindowState* state_of(gpointer data) { return static_cast<WindowState*>(data); }
+WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
 // ---- Navigation and new windows --------------------------------------------------------------
 // WebKit asks before every navigation of the top frame and of every sub-frame (NAVIGATION_ACTION;
@@ -19,14 +19,14 @@ std::string request_uri(WebKitNavigationAction* action) {
   return uri ? uri : "";
 }
 
-void deny_new_window(WindowState* w, const std::string& uri) {
+void deny_new_window(WindowRecord* w, const std::string& uri) {
   if (!w->options.on_new_window) return;
   App app = app_of(*w);
   w->options.on_new_window(app, uri);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = record_of(data);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       if (!w->options.on_navigation) return FALSE;
@@ -50,14 +50,14 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 // window.open: no window is ever created.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  deny_new_window(state_of(data), request_uri(action));
+  deny_new_window(record_of(data), request_uri(action));
   return nullptr;
 }
 
 // ---- Page loads -------------------------------------------------------------------------------
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = record_of(data);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       w->load_pending = true;
@@ -82,7 +82,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 
 // Same-document navigations (history.pushState, fragments) change the address without a load.
 void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = record_of(data);
   if (w->load_pending) return;
   const gchar* uri = webkit_web_view_get_uri(view);
   w->document_uri = uri ? uri : "";
@@ -107,8 +107,8 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
 
 // ---- Zoom and window actions -----------------------------------------------------------------
 
-void zoom(WindowState* w, shell::ZoomStep step) {
-  webkit_web_view_set_zoom_level(w->view, shell::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
+void zoom(WindowRecord* w, core::ZoomStep step) {
+  webkit_web_view_set_zoom_level(w->view, core::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
 }
 
 gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
@@ -118,25 +118,25 @@ gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     if (event->delta_y == 0) return TRUE;
     up = event->delta_y < 0;
   }
-  zoom(state_of(data), up ? shell::ZoomStep::in : shell::ZoomStep::out);
+  zoom(record_of(data), up ? core::ZoomStep::in : core::ZoomStep::out);
   return TRUE;
 }
 
-void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(state_of(data)->window); }
+void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(record_of(data)->window); }
 void action_fullscreen(GSimpleAction*, GVariant*, gpointer data) {
-  GtkWindow* window = state_of(data)->window;
+  GtkWindow* window = record_of(data)->window;
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
   if (gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN))
     gtk_window_unfullscreen(window);
   else
     gtk_window_fullscreen(window);
 }
-void action_zoom_in(GSimpleAction*, GVariant*, gpointer data) { zoom(state_of(data), shell::ZoomStep::in); }
-void action_zoom_out(GSimpleAction*, GVariant*, gpointer data) { zoom(state_of(data), shell::ZoomStep::out); }
-void action_zoom_reset(GSimpleAction*, GVariant*, gpointer data) { zoom(state_of(data), shell::ZoomStep::reset); }
+void action_zoom_in(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::in); }
+void action_zoom_out(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::out); }
+void action_zoom_reset(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::reset); }
 
 void on_destroy(GtkWidget*, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = record_of(data);
   w->window = nullptr;
   w->view = nullptr;
   if (auto app = w->app.lock()) app->windows.erase(w->label);
@@ -147,24 +147,23 @@ void on_destroy(GtkWidget*, gpointer data) {
 
 Result<Window> App::build_window(WindowOptions options) {
   using namespace gtk;
-  if (state_->windows.contains(options.label))
+  if (record_->windows.contains(options.label))
     return std::unexpected(Error{"a window labelled \"" + options.label + "\" already exists"});
 
-  auto w = std::make_shared<WindowState>();
+  auto w = std::make_shared<WindowRecord>();
   w->self = w;
   w->label = options.label;
-  w->app = state_;
+  w->app = record_;
   w->options = std::move(options);
   const WindowOptions& o = w->options;
 
   auto ucm = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const std::string& source : o.top_frame_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(ucm.get(), script);
-    webkit_user_script_unref(script);
+    UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(ucm.get(), script.get());
   }
-  bridge_attach(*state_, *w, ucm.get());
+  bridge_attach(*record_, *w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
@@ -176,9 +175,9 @@ Result<Window> App::build_window(WindowOptions options) {
   webkit_settings_set_enable_developer_extras(settings.get(), o.developer_tools);
 
   // The view is a floating widget: the window takes it over.
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state_->context.get(),
+  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", record_->context.get(),
                                          "user-content-manager", ucm.get(), "settings", settings.get(), nullptr));
-  w->window = GTK_WINDOW(gtk_application_window_new(state_->application.get()));
+  w->window = GTK_WINDOW(gtk_application_window_new(record_->application.get()));
   gtk_window_set_title(w->window, o.title.c_str());
   // The label is the window's role for the window manager (WM_WINDOW_ROLE on X11).
   gtk_window_set_role(w->window, w->label.c_str());
@@ -189,15 +188,15 @@ Result<Window> App::build_window(WindowOptions options) {
     gtk_widget_set_size_request(GTK_WIDGET(w->view), o.min_inner_width ? static_cast<int>(*o.min_inner_width) : -1,
                                 o.min_inner_height ? static_cast<int>(*o.min_inner_height) : -1);
   // Windows with the find keys get the find bar over the view.
-  GtkWidget* content = o.keys != shell::KeySet::none ? find_bar_wrap(*w) : GTK_WIDGET(w->view);
+  GtkWidget* content = o.keys != core::KeySet::none ? find_bar_wrap(*w) : GTK_WIDGET(w->view);
   gtk_container_add(GTK_CONTAINER(w->window), content);
 
   // The handlers get a plain pointer; the window and the view each keep the state alive for as
   // long as they exist, so the pointer outlives every signal they can emit.
-  WindowState* raw = w.get();
+  WindowRecord* raw = w.get();
   const auto keep = [&](gpointer object) {
-    g_object_set_data_full(G_OBJECT(object), "orvel-window-state", new std::shared_ptr<WindowState>(w),
-                           [](gpointer p) { delete static_cast<std::shared_ptr<WindowState>*>(p); });
+    g_object_set_data_full(G_OBJECT(object), "orvel-window-state", new std::shared_ptr<WindowRecord>(w),
+                           [](gpointer p) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); });
   };
   keep(w->window);
   keep(w->view);
@@ -227,8 +226,8 @@ Result<Window> App::build_window(WindowOptions options) {
   context_menu_attach(*w);
   print_dialog_attach(*w);
 
-  state_->windows.emplace(w->label, w);
-  if (state_->window_state) window_state_attach(*state_, *w);
+  record_->windows.emplace(w->label, w);
+  if (record_->window_state) window_state_attach(*record_, *w);
   gtk_widget_show_all(GTK_WIDGET(w->window));
   if (!o.url.empty()) webkit_web_view_load_uri(w->view, o.url.c_str());
   return Window(w);
@@ -237,17 +236,13 @@ Result<Window> App::build_window(WindowOptions options) {
 // ---- Window handle ----------------------------------------------------------------------------
 
 void Window::unminimize() {
-  if (auto w = state_.lock(); w && w->window) gtk_window_deiconify(w->window);
+  if (auto w = record_.lock(); w && w->window) gtk_window_deiconify(w->window);
 }
 void Window::show() {
-  if (auto w = state_.lock(); w && w->window) gtk_widget_show(GTK_WIDGET(w->window));
+  if (auto w = record_.lock(); w && w->window) gtk_widget_show(GTK_WIDGET(w->window));
 }
 void Window::set_focus() {
-  if (auto w = state_.lock(); w && w->window) gtk_window_present(w->window);
-}
-
-void Window::print() {
-  if (auto w = state_.lock()) gtk::print_dialog_show(*w);
+  if (auto w = record_.lock(); w && w->window) gtk_window_present(w->window);
 }
 
 }  // namespace platform
