@@ -1,8 +1,9 @@
+#include "app/run.hpp"
+
 #include "app/hooks.hpp"
 #include "app/page_tools.hpp"
-#include "core/desktop_object.hpp"
-#include "app/run.hpp"
 #include "app/update_check.hpp"
+#include "core/desktop_object.hpp"
 
 namespace app {
 
