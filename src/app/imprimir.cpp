@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/hooks.hpp"
+#include "app/page_tools.hpp"
 #include "app/recuperacao.hpp"
 #include "core/print_rules.hpp"
 
@@ -20,7 +21,7 @@ void on_print_window_load(platform::Window& window, platform::PageLoad event) {
 
 }  // namespace
 
-platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args) {
+platform::CommandResult imprimir(platform::App& app, const core::Settings& settings, const nlohmann::json& args) {
   auto janela = core::preparar(args, print_windows);
   if (!janela) return std::unexpected(janela.error());
 
@@ -32,6 +33,8 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
   options.center = true;
   options.on_navigation = navigation_hook;
   options.on_page_load = on_print_window_load;
+  // Reload, find and print again; no history keys.
+  equipar_janela(options, core::KeySet::print, settings);
   options.on_process_gone = fechar_janela;
   // No new-window hook (the platform refuses new windows), no download hook, no scripts.
 
@@ -42,7 +45,7 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
 
 platform::CommandResult handle_command(platform::App& app, const core::Settings& settings,
                                        const platform::Invocation& call) {
-  if (call.command == settings.print_command) return imprimir(app, call.args);
+  if (call.command == settings.print_command) return imprimir(app, settings, call.args);
   return std::unexpected("comando desconhecido: " + call.command);
 }
 
