@@ -61,6 +61,7 @@ platform::AppConfig platform_config(const core::Settings& settings) {
   config.assets.origin = settings.asset_origin;
   config.assets.lookup = core::asset_table::get;
   config.default_icon = settings.default_icon;
+  config.default_icon_2x = settings.default_icon_2x;
   return config;
 }
 
@@ -76,7 +77,8 @@ void run(int argc, char** argv) {
       .command_handler([settings](platform::App& app, const platform::Invocation& call) {
         return handle_command(app, *settings, call);
       })
-      .setup([settings](platform::App& app) { return setup(app, *settings); });
+      .setup([settings](platform::App& app) { return setup(app, *settings); })
+      .quit_on_session_signals();
 
   *settings = make_settings_on_thread();
   platform::Result<platform::App> app = builder.build(platform_config(*settings), argc, argv);

@@ -1,7 +1,10 @@
-#include "app/hooks.hpp"
-#include "core/desktop_object.hpp"
 #include "app/run.hpp"
+
+#include "app/hooks.hpp"
+#include "app/page_tools.hpp"
+#include "app/recuperacao.hpp"
 #include "app/update_check.hpp"
+#include "core/desktop_object.hpp"
 
 namespace app {
 
@@ -15,10 +18,13 @@ platform::Result<void> setup(platform::App& app, const core::Settings& settings)
   main.min_inner_width = 900.0;
   main.min_inner_height = 600.0;
   main.zoom_hotkeys = true;
+  equipar_janela(main, core::KeySet::main, settings);
   main.top_frame_scripts = {core::desktop_object_script(settings.identity.version, settings.platform_word)};
   main.on_navigation = navigation_hook;
   main.on_new_window = new_window_hook;
   main.on_download = download_hook(settings);
+  main.on_process_gone = recarregar_ou_avisar(settings.asset_origin);
+  main.on_load_failed = avisar_falha_de_carga(settings.asset_origin);
 
   platform::Result<platform::Window> window = app.build_window(std::move(main));
   if (!window) return std::unexpected(window.error());

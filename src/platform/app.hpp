@@ -41,7 +41,9 @@ struct AppConfig {
   Identity identity;
   core::CapabilitySet capabilities;  // every command-bridge call is checked against it
   AssetSource assets;
-  core::Icon default_icon;  // for windows, when the icon theme has none under the app id
+  // For windows, when the icon theme has none under the app id: 32x32 and its 64x64 form.
+  core::Icon default_icon;
+  core::Icon default_icon_2x;
 };
 
 // The backend's own record of the running application.
@@ -99,6 +101,9 @@ class AppBuilder {
   AppBuilder& dialogs();
   AppBuilder& command_handler(CommandHandler handler);
   AppBuilder& setup(SetupHook hook);
+  // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the event loop as the
+  // quit command does; a second one while the program ends stops it at once.
+  AppBuilder& quit_on_session_signals();
 
   // Builds the application. When another copy of the program is running, this launch is handed
   // over to it and the process ends here with status 0.

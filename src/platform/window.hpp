@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/context_menu.hpp"
+#include "core/keys.hpp"
 #include "platform/download.hpp"
 
 namespace platform {
@@ -24,8 +26,31 @@ using NavigationHook = std::function<bool(App&, const std::string& url)>;
 // ever created; the hook decides what becomes of the address.
 using NewWindowHook = std::function<void(App&, const std::string& url)>;
 
+// Decides, item by item, what stays of the engine's context menu over a page.
+using MenuItemFilter = std::function<bool(core::MenuItem)>;
+
+// The texts of a window's find bar (Ctrl+F), in the program's language.
+struct FindBarTexts {
+  std::string placeholder;
+  std::string previous;  // the buttons' accessible names and tooltips
+  std::string next;
+  std::string no_match;  // shown while the text is nowhere on the page
+};
+
 enum class PageLoad { started, finished };
 using PageLoadHook = std::function<void(Window&, PageLoad)>;
+
+// The engine's process behind the window's web view ended (it crashed, was killed, or went over
+// its memory limit): the view shows nothing until it loads a page again. `address` is the page
+// the window last showed (the document of its top frame, or the one it was opening).
+using ProcessGoneHook = std::function<void(App&, Window&, const std::string& address)>;
+
+// A load of a page in the window's top frame failed: the connection could not be made or broke
+// off before the page showed, or the server's certificate was refused. Loads that were cancelled
+// (by a navigation hook, a newer load, a response that became a download) and failures inside
+// frames are not failures here. While the hook is set the engine shows no error page of its own.
+enum class LoadFailure { connection, tls };
+using LoadFailedHook = std::function<void(App&, Window&, const std::string& address, LoadFailure)>;
 
 struct WindowOptions {
   std::string label;
@@ -36,11 +61,17 @@ struct WindowOptions {
   std::optional<double> min_inner_width;                // logical pixels
   std::optional<double> min_inner_height;
   bool zoom_hotkeys = false;
+  core::KeySet keys = core::KeySet::none;      // reload, history, find and print keys
+  FindBarTexts find_bar;
+  MenuItemFilter menu_items;                   // none: the engine's context menu as it is
+  bool developer_tools = false;                // the engine's web inspector
   std::vector<std::string> top_frame_scripts;  // run at document start, top-level frame only
   NavigationHook on_navigation;                // none: every navigation loads
   NewWindowHook on_new_window;                 // none: new-window requests are refused
   std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
   PageLoadHook on_page_load;
+  ProcessGoneHook on_process_gone;  // none: the view stays empty
+  LoadFailedHook on_load_failed;    // none: the engine's own error page
 };
 
 // The backend's own record of one open window.
@@ -56,6 +87,10 @@ class Window {
   void set_focus();
   // Brings up the system's print dialog for the window's web view, without blocking the caller.
   void print();
+  // Loads an address in the window's web view (the navigation hook is asked as for any load).
+  void load(const std::string& url);
+  // Closes the window as its close button does.
+  void close();
 
  private:
   std::weak_ptr<WindowRecord> record_;

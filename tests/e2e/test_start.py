@@ -3,11 +3,12 @@ session across restarts, and starting in a hostile environment."""
 import os
 import time
 
+import pyatspi
 import pytest
 
 from harness import a11y, pages, x11
 from harness import service as svc
-from harness.service import BASE_URL, FOREIGN_HOST, SERVICE_HOST
+from harness.service import BARE_HOST, BASE_URL, SERVICE_HOST
 from harness.waiting import scaled
 
 SIGN_IN = BASE_URL + "/entrar"
@@ -60,6 +61,7 @@ def test_closing_the_main_window_ends_the_program(app, service):
 
 # --------------------------------------------------------------------------- probe and hand-over
 
+@pytest.mark.wayland
 @pytest.mark.parametrize("status", [200, 500, 404])
 def test_any_answer_to_the_probe_hands_over_to_the_sign_in_page_for_good(app, service, status):
     service.route("/api/saude", svc.text("resposta", status=status))
@@ -80,12 +82,26 @@ def test_any_answer_to_the_probe_hands_over_to_the_sign_in_page_for_good(app, se
     assert app.windows(title="Orvel Lumatra"), "the main window keeps its title"
 
 
+def message_gap(acc):
+    """Pixels between the logo's bottom and the top of the start page's message."""
+    doc = acc.document(START_TITLE)
+    acc.refresh()
+    # The logo (an SVG image) shows as a panel or an image named by its alternative text.
+    logo = a11y.find(doc, lambda a: a11y.role(a) in (pyatspi.ROLE_PANEL, pyatspi.ROLE_IMAGE), name_="Orvel Lumatra")
+    text = a11y.find(doc, pred=lambda a: a11y.role(a) == pyatspi.ROLE_PARAGRAPH and a11y.showing(a))
+    assert logo is not None and text is not None, acc.page_texts(doc)
+    _, logo_y, _, logo_h = a11y.extents(logo)
+    return a11y.extents(text)[1] - (logo_y + logo_h)
+
+
+@pytest.mark.wayland
 def test_unreachable_service_shows_the_offline_state_and_the_button_retries_at_once(app, service):
     service.stop_listening()
     app.start()
     acc = app.accessible()
     texts = acc.wait_text(OFFLINE, title=START_TITLE)
     assert OPENING not in texts
+    offline_gap = message_gap(acc)
     button = acc.web_button(RETRY, title=START_TITLE)
     gate = service.route("/api/saude", svc.Gate())
     service.start_listening()
@@ -96,6 +112,9 @@ def test_unreachable_service_shows_the_offline_state_and_the_button_retries_at_o
     texts = acc.wait_text(OPENING, title=START_TITLE)
     assert OFFLINE not in texts
     assert not acc.has_web_button(RETRY, title=START_TITLE)
+    # Both messages keep the same distance from the logo (the loading line's place).
+    loading_gap = message_gap(acc)
+    assert loading_gap >= 40 and offline_gap == loading_gap, (offline_gap, loading_gap)
     gate.open(svc.text("ok"))
     assert service.wait_report(page="entrar")["href"] == SIGN_IN
     assert service.count("/api/saude") == 1
@@ -182,7 +201,7 @@ def test_top_documents_see_the_frozen_desktop_object_and_frames_do_not(app, serv
     sign_in = pages.page(
         "Entrar",
         body=('<iframe src="/quadro"></iframe>'
-              f'<iframe src="https://{FOREIGN_HOST}/quadro"></iframe>'),
+              f'<iframe src="https://{BARE_HOST}/quadro"></iframe>'),
         head=DESKTOP_CHECKS + RELOAD_ONCE,
         report_on_load="{page: 'entrar', checks: window.__e2e_checks,"
                        " nav: performance.getEntriesByType('navigation')[0].type}")
@@ -196,13 +215,12 @@ def test_top_documents_see_the_frozen_desktop_object_and_frames_do_not(app, serv
         assert r["checks"] == {"strict": "TypeError", "strict_add": "TypeError",
                                "after": {"versao": "1.0.0", "sistema": "linux", "novo": False},
                                "global_reassigned": True}, r["nav"]
-    own = service.wait_reports(2, lambda r: r.host == SERVICE_HOST, page="quadro")
-    for r in own:
-        assert r["top"] is False and r["desktop"]["present"] is False, r
-    time.sleep(scaled(1))
-    if service.requests("/quadro", host=FOREIGN_HOST):
-        foreign = service.wait_report(lambda r: r.host == FOREIGN_HOST, page="quadro")
-        assert foreign["desktop"]["present"] is False, foreign
+    # A frame of the page's own origin and one of another origin (the bare host: frames of a
+    # foreign site never load in the window), once for each of the two loads.
+    for host in (SERVICE_HOST, BARE_HOST):
+        frames = service.wait_reports(2, lambda r, host=host: r.host == host, page="quadro")
+        for r in frames:
+            assert r["top"] is False and r["desktop"]["present"] is False, r
 
 
 # --------------------------------------------------------------------------- session across restarts

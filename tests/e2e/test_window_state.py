@@ -194,6 +194,19 @@ def test_a_state_path_that_is_no_file_does_not_hold_up_the_start(app, home, kind
         assert home.window_state()[MAIN]["width"] == 1280
 
 
+@pytest.mark.parametrize("size, read", [(16 * 1024 * 1024, True), (16 * 1024 * 1024 + 1, False)],
+                         ids=["at-the-limit", "one-byte-over"])
+def test_a_state_file_up_to_16_mib_is_read_and_a_larger_one_is_not(app, home, size, read):
+    text = VALID.rstrip("\n")
+    home.write_window_state(text + " " * (size - len(text.encode())))
+    assert os.path.getsize(home.window_state_path) == size
+    app.start()
+    g = viewable(app.main_window())
+    assert (g["width"], g["height"]) == ((1000, 700) if read else (1280, 820))
+    app.quit()
+    assert os.path.getsize(home.window_state_path) < 4096, "the file is written afresh at exit"
+
+
 def test_a_missing_folder_is_created(app, home):
     assert not os.path.exists(home.config_dir)
     app.start()
@@ -267,6 +280,28 @@ def test_a_position_off_every_monitor_comes_back_on_screen(app, home, x, y):
     app.quit()
     saved = home.window_state()[MAIN]
     assert (saved["x"], saved["y"]) == (f["x"], f["y"])
+
+
+# A first size or a saved one that the screen cannot hold, at scale 2 on this 1920 x 1080 screen
+# (960 x 540 logical): 1280 x 820 logical is 2560 x 1640 device pixels, a saved 2400 x 1500
+# device pixels is 1200 x 750 logical. The minimum width (900, 1800 device pixels) still fits;
+# the minimum height (600) gives way to the screen. (At scale 1 openbox fits such a window into
+# the screen by itself, but the minimum height would stop it here.)
+@pytest.mark.parametrize("saved", [None, entry(2400, 1500, 50, 40)], ids=["first-size", "restored"])
+def test_a_window_larger_than_the_screen_is_fitted_into_it(app, home, saved):
+    if saved:
+        home.write_window_state({MAIN: saved})
+    app.start(env={"GDK_SCALE": "2"})
+    w = app.main_window()
+    viewable(w)
+    f = wait_until(lambda: (lambda f: f if on_screen(f) else None)(w.frame_geometry()), 5,
+                   "the whole main window on screen")
+    # It gets what the screen has, to the device pixel that the scale allows.
+    assert f["width"] >= SCREEN[0] - 4 and f["height"] >= SCREEN[1] - 4, f
+    g = w.geometry()
+    min_w, min_h = w.min_size()
+    assert min_w == 1800 and min_h <= g["height"], (w.min_size(), g)
+    app.quit()
 
 
 # --------------------------------------------------------------------------- print windows

@@ -26,8 +26,9 @@ struct WindowRecord {
   WindowOptions options;
   bool open = true;
   // The handle's operations in the order they were asked for: "unminimize", "show",
-  // "set_focus", "print".
+  // "set_focus", "print", "load <url>", "close".
   std::vector<std::string> calls;
+  std::weak_ptr<AppRecord> app;  // for close(), which takes the window off the open ones
 };
 
 struct AppRecord {
@@ -37,6 +38,7 @@ struct AppRecord {
   SetupHook setup;
   bool opener = false;
   bool dialogs = false;
+  bool session_signals = false;
   std::optional<WindowStateOptions> window_state;
   std::string config_dir = "/fake/config";
   bool ran = false;

@@ -3,6 +3,8 @@
 #include "core/zoom.hpp"
 #include "platform/gtk/internal.hpp"
 
+#include <cstdlib>
+
 namespace platform {
 namespace gtk {
 namespace {
@@ -111,15 +113,36 @@ void zoom(WindowRecord* w, core::ZoomStep step) {
   webkit_web_view_set_zoom_level(w->view, core::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
 }
 
+// Smooth deltas (touchpads send dozens per gesture; XI2 and Wayland wheels send 1.0 per click)
+// add up to whole notches; the end of a gesture drops what is left.
+void zoom_smoothly(WindowRecord* w, GdkEventScroll* event) {
+  if (gdk_event_is_scroll_stop_event(reinterpret_cast<GdkEvent*>(event))) {
+    w->zoom_pending = 0.0;
+    return;
+  }
+  const core::SmoothZoom z = core::smooth_zoom(w->zoom_pending, event->delta_y);
+  w->zoom_pending = z.pending;
+  for (int i = 0; i < std::abs(z.steps); ++i) zoom(w, z.steps < 0 ? core::ZoomStep::in : core::ZoomStep::out);
+}
+
 gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
   if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-  bool up = event->direction == GDK_SCROLL_UP;
-  if (event->direction == GDK_SCROLL_SMOOTH) {
-    if (event->delta_y == 0) return TRUE;
-    up = event->delta_y < 0;
+  WindowRecord* w = record_of(data);
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+    case GDK_SCROLL_DOWN:
+      // A discrete wheel click: one step.
+      w->zoom_pending = 0.0;
+      zoom(w, event->direction == GDK_SCROLL_UP ? core::ZoomStep::in : core::ZoomStep::out);
+      return TRUE;
+    case GDK_SCROLL_SMOOTH:
+      zoom_smoothly(w, event);
+      return TRUE;
+    case GDK_SCROLL_LEFT:
+    case GDK_SCROLL_RIGHT:
+      return FALSE;  // sideways scrolling does not zoom
   }
-  zoom(record_of(data), up ? core::ZoomStep::in : core::ZoomStep::out);
-  return TRUE;
+  return FALSE;
 }
 
 void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(record_of(data)->window); }
@@ -174,6 +197,7 @@ Result<Window> App::build_window(WindowOptions options) {
   webkit_settings_set_allow_top_navigation_to_data_urls(settings.get(), TRUE);
   if (record_->software_rendering)
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings.get(), o.developer_tools);
 
   // The view is a floating widget: the window takes it over.
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", record_->context.get(),
@@ -188,13 +212,15 @@ Result<Window> App::build_window(WindowOptions options) {
   if (o.min_inner_width || o.min_inner_height)
     gtk_widget_set_size_request(GTK_WIDGET(w->view), o.min_inner_width ? static_cast<int>(*o.min_inner_width) : -1,
                                 o.min_inner_height ? static_cast<int>(*o.min_inner_height) : -1);
-  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+  // Windows with the find keys get the find bar over the view.
+  GtkWidget* content = o.keys != core::KeySet::none ? find_bar_wrap(*w) : GTK_WIDGET(w->view);
+  gtk_container_add(GTK_CONTAINER(w->window), content);
 
-  // The handlers get a plain pointer; the window and the view each keep the state alive for as
+  // The handlers get a plain pointer; the window and the view each keep the record alive for as
   // long as they exist, so the pointer outlives every signal they can emit.
   WindowRecord* raw = w.get();
   const auto keep = [&](gpointer object) {
-    g_object_set_data_full(G_OBJECT(object), "orvel-window-state", new std::shared_ptr<WindowRecord>(w),
+    g_object_set_data_full(G_OBJECT(object), "orvel-window-record", new std::shared_ptr<WindowRecord>(w),
                            [](gpointer p) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); });
   };
   keep(w->window);
@@ -221,6 +247,10 @@ Result<Window> App::build_window(WindowOptions options) {
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
   g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
+  keys_attach(*w);
+  context_menu_attach(*w);
+  print_dialog_attach(*w);
+  recovery_attach(*w);
 
   record_->windows.emplace(w->label, w);
   if (record_->window_state) window_state_attach(*record_, *w);
@@ -231,6 +261,7 @@ Result<Window> App::build_window(WindowOptions options) {
   // of the starts the first page came 500 ms late. Started first, it is on its way before the
   // window is drawn.
   if (!o.url.empty()) webkit_web_view_load_uri(w->view, o.url.c_str());
+  fit_to_screen(*w);
   gtk_widget_show_all(GTK_WIDGET(w->window));
   return Window(w);
 }
