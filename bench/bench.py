@@ -606,7 +606,7 @@ def render_peers(runs, programs, bare, peer, sizes):
             anon = median([r["memory"].get(k, {}).get("pss_anon_shmem") for r in runs if r["program"] == p and "memory" in r])
             if tot is not None:
                 parts.append(f"{k} {tot / 1024:.1f} / {anon / 1024:.1f}")
-        lines.append(f"  {p:<28}" + "   ".join(parts))
+        lines.append(f"  {p:<34}" + "   ".join(parts))
     lines += ["", "idle window by process, medians: utime+stime ms / run time ms / context switches"]
     for p in programs:
         kinds = sorted({k for r in runs if r["program"] == p for k in r.get("idle", {})})
@@ -616,7 +616,7 @@ def render_peers(runs, programs, bare, peer, sizes):
                     for f in ("cpu_ms", "run_ms", "ctxsw")]
             if vals[0] is not None:
                 parts.append(f"{k} {vals[0]:.0f} / {vals[1]:.1f} / {vals[2]:.0f}")
-        lines.append(f"  {p:<28}" + "   ".join(parts))
+        lines.append(f"  {p:<34}" + "   ".join(parts))
     return "\n".join(lines) + "\n"
 
 
