@@ -1,5 +1,5 @@
 // Rendering that fits the machine: the facts are gathered at start from the environment and
-// /dev/dri alone (a directory listing and a symlink per render node, tens of microseconds; no
+// /dev/dri alone (a directory listing and a symlink per render node: 0.1 ms measured; no
 // GL library is loaded and no GL context is made), and the rule in core/rendering decides.
 #include <array>
 #include <cstdio>
@@ -13,7 +13,7 @@ namespace {
 
 // The engine's own switches for software-only machines. The hardware-acceleration policy of a
 // web view's settings alone keeps pages off the GL compositor, but the engine (2.50) still sets
-// up EGL in the UI process (Mesa's llvmpipe: ~100 ms here) before it starts the first web
+// up EGL in the UI process (Mesa's llvmpipe: 30-90 ms here) before it starts the first web
 // process; with WEBKIT_DISABLE_COMPOSITING_MODE it skips that, and the web process starts that
 // much earlier. WEBKIT_DISABLE_DMABUF_RENDERER drops the UI side of the compositor's buffer
 // hand-over as well (2 MiB). Only the ones the user has not set are ours.
