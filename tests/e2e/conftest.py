@@ -9,6 +9,7 @@ from harness import procs, x11
 from harness.app import App
 from harness.home import Home
 from harness.net import Network
+from harness.notifications import Notifications
 from harness.service import FakeService
 
 
@@ -76,6 +77,16 @@ def app(home, workdir, service):
     assert not left, f"processes survived the test: {left}"
 
 
+@pytest.fixture
+def notifications(app, workdir):
+    """A recording notification server on the session bus, for this test only (it is set up
+    after `app` so that it is gone before the stray-process check)."""
+    n = Notifications(os.path.join(workdir, "notifications.jsonl"))
+    n.start()
+    yield n
+    n.stop()
+
+
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     outcome = yield
@@ -92,6 +103,9 @@ def pytest_runtest_makereport(item, call):
         h = item.funcargs.get("home")
         if h is not None:
             rep.sections.append(("recorded hand-overs", repr(h.recorded())))
+    n = item.funcargs.get("notifications")
+    if n is not None:
+        rep.sections.append(("notification server", n.describe()))
     if wd is not None:
         try:
             shot = x11.screenshot(os.path.join(wd, "failure.png"))
