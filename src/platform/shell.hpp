@@ -50,6 +50,34 @@ struct DownloadHook {
   std::function<void(App&, const std::optional<std::string>& saved_path, bool success)> finished;
 };
 
+// ---- Permissions --------------------------------------------------------------------------
+
+enum class PermissionKind {
+  notifications,
+  camera,
+  microphone,
+  screen,  // display capture
+  location,
+  pointer_lock,
+  media_plugins,  // installing missing media plug-ins
+  website_data,   // storage access of another site's frame
+  clipboard,
+  device_info,  // the names of media devices
+  media_keys,   // encrypted media
+  other,
+};
+
+struct PermissionRequest {
+  std::vector<PermissionKind> kinds;  // one request may ask for camera and microphone together
+  std::string page_address;           // the window's top document when the request arrived
+  std::string window_label;
+};
+// Called for every permission request of the window's pages. `answer` grants (true) or denies
+// (false) the request, at once or later, once; a request left unanswered is denied when the
+// page goes away.
+using PermissionHook =
+    std::function<void(App&, Window&, const PermissionRequest&, std::function<void(bool granted)> answer)>;
+
 enum class PageLoad { started, finished };
 using PageLoadHook = std::function<void(Window&, PageLoad)>;
 
@@ -67,6 +95,11 @@ struct WindowOptions {
   NewWindowHook on_new_window;                 // none: new-window requests are refused
   std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
   PageLoadHook on_page_load;
+  PermissionHook on_permission;  // none: every permission request is denied
+  // Notifications of the window's pages (where the page may show them) are handed to the
+  // desktop's notification service, with the application's name and icon; a click on one
+  // brings the window forward. Without it they are dropped.
+  bool desktop_notifications = false;
 };
 
 // ---- Command bridge -----------------------------------------------------------------------
@@ -94,6 +127,14 @@ struct MessageDialog {
   std::optional<std::string> cancel_label;  // none: a single confirming button
 };
 
+// A yes/no question put to the user in a dialog attached to a window.
+struct Question {
+  std::string text;
+  std::string confirm_label;
+  std::string refuse_label;  // also the default button
+};
+enum class Answer { confirmed, refused, dismissed };  // dismissed: closed, or its window went away
+
 // ---- Handles ------------------------------------------------------------------------------
 
 struct AppState;
@@ -109,6 +150,9 @@ class Window {
   void set_focus();
   // Brings up the system's print dialog for the window's web view, without blocking the caller.
   void print();
+  // Shows `question` in a dialog attached to the window (not modal), without blocking the
+  // caller; `on_answer` runs on the UI thread once. A window that is gone answers "dismissed".
+  void ask(Question question, std::function<void(Answer)> on_answer);
 
  private:
   std::weak_ptr<WindowState> state_;
@@ -176,6 +220,11 @@ class AppBuilder {
   AppBuilder& dialogs();
   AppBuilder& command_handler(CommandHandler handler);
   AppBuilder& setup(SetupHook hook);
+  // Pages of these origins ("https://host") may show notifications without asking first.
+  AppBuilder& notifications(std::vector<std::string> granted_origins);
+  // Spell checking of text fields in these dictionaries ("pt_BR", "en_US"); a language without
+  // an installed dictionary is skipped.
+  AppBuilder& spell_checking(std::vector<std::string> languages);
 
   // Builds the application. When another copy of the program is running, this launch is handed
   // over to it and the process ends here with status 0.
@@ -184,5 +233,9 @@ class AppBuilder {
  private:
   std::unique_ptr<AppState> pending_;
 };
+
+// The user's language names in order of preference, from the locale environment
+// ("pt_BR.UTF-8", "pt_BR", "pt", "C").
+std::vector<std::string> user_language_names();
 
 }  // namespace platform

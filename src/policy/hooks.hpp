@@ -20,4 +20,9 @@ void new_window_hook(platform::App& app, const std::string& url);
 
 std::shared_ptr<platform::DownloadHook> download_hook();
 
+// Permission hook (main window): notifications of the service's pages are granted, camera,
+// microphone, screen and location are asked about once per run for each host (one question at
+// a time; requests wait for it), everything else is denied.
+platform::PermissionHook permission_hook();
+
 }  // namespace policy

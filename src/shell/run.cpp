@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "policy/permissions.hpp"
 #include "printing/imprimir.hpp"
+#include "shell/spelling.hpp"
 
 namespace shell {
 namespace {
@@ -57,6 +59,8 @@ void run(int argc, char** argv) {
       .opener()
       .dialogs()
       .command_handler(printing::handle_command)
+      .notifications(policy::origens_com_notificacoes())
+      .spell_checking(idiomas_ortografia(platform::user_language_names()))
       .setup(setup);
 
   config::Settings settings = make_settings_on_thread();

@@ -22,6 +22,8 @@ platform::Result<void> setup(platform::App& app) {
   main.on_navigation = policy::navigation_hook;
   main.on_new_window = policy::new_window_hook;
   main.on_download = policy::download_hook();
+  main.on_permission = policy::permission_hook();
+  main.desktop_notifications = true;
 
   platform::Result<platform::Window> window = app.build_window(std::move(main));
   if (!window) return std::unexpected(window.error());

@@ -30,7 +30,8 @@ struct WindowState {
   GtkWidget* print_dialog = nullptr;  // the print dialog while it is open
 };
 
-struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp
+struct WindowStateStore;
+struct NotificationCenter;  // desktop notifications, platform/gtk/notifications.cpp  // window-state persistence, platform/gtk/window_state.cpp
 
 struct AppState {
   config::Settings settings;
@@ -40,10 +41,13 @@ struct AppState {
   bool opener = false;
   bool dialogs = false;
   std::optional<WindowStateOptions> window_state_options;
+  std::optional<std::vector<std::string>> notification_origins;
+  std::optional<std::vector<std::string>> spell_languages;
 
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;
   std::shared_ptr<WindowStateStore> window_state;
+  std::shared_ptr<NotificationCenter> notifications;
   std::map<std::string, std::shared_ptr<WindowState>, std::less<>> windows;
   bool setup_done = false;
   int argc = 0;
@@ -72,6 +76,17 @@ void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager*
 // decide-policy handler).
 void downloads_attach(AppState& app, WebKitWebContext* context);
 void downloads_attach_view(WindowState& window);
+
+// Permission requests (platform/gtk/permissions.cpp): the view's permission-request signal.
+void permissions_attach_view(WindowState& window);
+
+// Desktop notifications (platform/gtk/notifications.cpp): the context's notification
+// permissions and the application's click action, once; the view's show-notification signal.
+void notifications_attach(AppState& app, WebKitWebContext* context);
+void notifications_attach_view(WindowState& window);
+
+// Spell checking of the context (platform/gtk/spelling.cpp).
+void spelling_attach(AppState& app, WebKitWebContext* context);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);
