@@ -12,6 +12,7 @@ TEST_PACKAGES=(
   python3 python3-pytest python3-gi python3-pyatspi gir1.2-atspi-2.0
   shared-mime-info iproute2 util-linux openssl curl ca-certificates
   desktop-file-utils appstream dpkg-dev file
+  hunspell-pt-br hunspell-en-us
 )
 
 install_packages() {
