@@ -13,6 +13,7 @@ TEST_PACKAGES=(
   shared-mime-info iproute2 util-linux openssl curl ca-certificates
   desktop-file-utils appstream dpkg-dev file
   hunspell-pt-br hunspell-en-us
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
 )
 
 install_packages() {
