@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "policy/permissions.hpp"
+#include "core/permissions.hpp"
 
 namespace {
 
-using policy::Permissao;
-using policy::Resposta;
+using core::Permissao;
+using core::Resposta;
 
 TEST(Permissions, DecisionByAddressWindowAndKind) {
   struct Case {
@@ -48,7 +48,7 @@ TEST(Permissions, DecisionByAddressWindowAndKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.address) + " in " + c.window);
-    const policy::Decisao d = policy::decidir_permissao(c.address, c.window, c.kind);
+    const core::Decisao d = core::decidir_permissao(c.address, c.window, c.kind);
     EXPECT_EQ(d.resposta, c.expected);
     EXPECT_EQ(d.host, c.host);
   }
@@ -67,7 +67,7 @@ TEST(Permissions, QuestionNamesTheHostAndWhatItWants) {
       {{Permissao::tela, Permissao::microfone}, "www.orvellumatra.com.br quer usar seu microfone e compartilhar sua tela."},
       {{Permissao::localizacao}, "www.orvellumatra.com.br quer saber sua localização."},
   };
-  for (const Case& c : cases) EXPECT_EQ(policy::pergunta_permissao("www.orvellumatra.com.br", c.kinds), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(core::pergunta_permissao("www.orvellumatra.com.br", c.kinds), c.expected);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/spelling.hpp"
+#include "core/spelling.hpp"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(Spelling, DictionariesFromLocaleNames) {
     std::string label;
     for (const std::string& n : c.names) label += n + " ";
     SCOPED_TRACE(label);
-    EXPECT_EQ(shell::idiomas_ortografia(c.names), c.expected);
+    EXPECT_EQ(core::idiomas_ortografia(c.names), c.expected);
   }
 }
 

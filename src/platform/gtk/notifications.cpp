@@ -17,7 +17,7 @@ namespace platform {
 struct NotificationCenter {
   struct Entry {
     gtk::Ref<WebKitNotification> notification;
-    std::weak_ptr<WindowState> window;
+    std::weak_ptr<WindowRecord> window;
   };
   std::map<std::string, Entry, std::less<>> shown;  // by the GNotification identifier
 };
@@ -31,14 +31,14 @@ std::string id_of(WebKitNotification* n) { return "web-" + std::to_string(webkit
 
 // The page closed it (or replaced it by one with the same tag): the desktop withdraws it too.
 void on_notification_closed(WebKitNotification* n, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   const std::string id = id_of(n);
   g_application_withdraw_notification(G_APPLICATION(app->application.get()), id.c_str());
   app->notifications->shown.erase(id);
 }
 
 gboolean on_show_notification(WebKitWebView*, WebKitNotification* n, gpointer data) {
-  auto* w = static_cast<WindowState*>(data);
+  auto* w = static_cast<WindowRecord*>(data);
   auto app = w->app.lock();
   if (!app || !w->options.desktop_notifications) {
     webkit_notification_close(n);
@@ -50,7 +50,7 @@ gboolean on_show_notification(WebKitWebView*, WebKitNotification* n, gpointer da
   auto notification = Ref<GNotification>::adopt(g_notification_new(title ? title : ""));
   if (body && *body) g_notification_set_body(notification.get(), body);
   // The icon installed under the application identifier (the desktop-entry hint names it too).
-  auto icon = Ref<GIcon>::adopt(g_themed_icon_new(app->settings.identity.identifier.c_str()));
+  auto icon = Ref<GIcon>::adopt(g_themed_icon_new(app->config.identity.app_id.c_str()));
   g_notification_set_icon(notification.get(), icon.get());
   const std::string action = std::string("app.") + click_action;
   g_notification_set_default_action_and_target_value(notification.get(), action.c_str(), g_variant_new_string(id.c_str()));
@@ -64,7 +64,7 @@ gboolean on_show_notification(WebKitWebView*, WebKitNotification* n, gpointer da
 
 // A click on a notification: its window comes forward and the page hears the click.
 void on_click(GSimpleAction*, GVariant* parameter, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   const std::string id = g_variant_get_string(parameter, nullptr);
   const auto it = app->notifications->shown.find(id);
   if (it == app->notifications->shown.end()) return;
@@ -74,7 +74,7 @@ void on_click(GSimpleAction*, GVariant* parameter, gpointer data) {
 }
 
 void on_initialize_notification_permissions(WebKitWebContext* context, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   GList* allowed = nullptr;
   for (const std::string& origin : *app->notification_origins)
     allowed = g_list_prepend(allowed, webkit_security_origin_new_for_uri(origin.c_str()));
@@ -84,7 +84,7 @@ void on_initialize_notification_permissions(WebKitWebContext* context, gpointer 
 
 }  // namespace
 
-void notifications_attach(AppState& app, WebKitWebContext* context) {
+void notifications_attach(AppRecord& app, WebKitWebContext* context) {
   app.notifications = std::make_shared<NotificationCenter>();
   if (app.notification_origins)
     g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_notification_permissions),
@@ -93,7 +93,7 @@ void notifications_attach(AppState& app, WebKitWebContext* context) {
   g_action_map_add_action_entries(G_ACTION_MAP(app.application.get()), actions, G_N_ELEMENTS(actions), &app);
 }
 
-void notifications_attach_view(WindowState& window) {
+void notifications_attach_view(WindowRecord& window) {
   g_signal_connect(window.view, "show-notification", G_CALLBACK(on_show_notification), &window);
 }
 

@@ -14,7 +14,7 @@ namespace platform {
 namespace gtk {
 namespace {
 
-WindowState* state_of(gpointer data) { return static_cast<WindowState*>(data); }
+WindowRecord* state_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
 std::vector<PermissionKind> kinds_of(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {PermissionKind::notifications};
@@ -55,7 +55,7 @@ struct PendingRequest {
 };
 
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = state_of(data);
   if (!w->options.on_permission) {
     webkit_permission_request_deny(request);
     return TRUE;
@@ -91,14 +91,14 @@ void on_question_destroy(GtkWidget*, gpointer data) { static_cast<AskJob*>(data)
 
 }  // namespace
 
-void permissions_attach_view(WindowState& window) {
+void permissions_attach_view(WindowRecord& window) {
   g_signal_connect(window.view, "permission-request", G_CALLBACK(on_permission_request), &window);
 }
 
 }  // namespace gtk
 
 void Window::ask(Question question, std::function<void(Answer)> on_answer) {
-  auto w = state_.lock();
+  auto w = record_.lock();
   if (!w || !w->window) {
     if (on_answer) on_answer(Answer::dismissed);
     return;

@@ -6,7 +6,7 @@
 namespace platform {
 namespace gtk {
 
-void spelling_attach(AppState& app, WebKitWebContext* context) {
+void spelling_attach(AppRecord& app, WebKitWebContext* context) {
   if (!app.spell_languages) return;
   std::vector<const gchar*> languages;
   for (const std::string& language : *app.spell_languages) languages.push_back(language.c_str());
