@@ -108,10 +108,11 @@ void proxima(const std::shared_ptr<Perguntas>& e) {
 
 }  // namespace
 
-platform::PermissionHook permission_hook() {
+PermissionHooks permission_hooks() {
   auto estado = std::make_shared<Perguntas>();
-  return [estado](platform::App&, platform::Window& janela, const platform::PermissionRequest& pedido,
-                  std::function<void(bool)> responder) {
+  PermissionHooks hooks;
+  hooks.request = [estado](platform::App&, platform::Window& janela, const platform::PermissionRequest& pedido,
+                           std::function<void(bool)> responder) {
     Pendente p{{}, {}, janela, std::move(responder)};
     for (platform::PermissionKind kind : pedido.kinds) {
       const Permissao tipo = permissao_de(kind);
@@ -126,6 +127,19 @@ platform::PermissionHook permission_hook() {
     estado->fila.push_back(std::move(p));
     proxima(estado);
   };
+  hooks.state = [estado](platform::App&, const platform::PermissionQuery& consulta) {
+    const Permissao tipo = permissao_de(consulta.kind);
+    const Decisao d = decidir_permissao(consulta.origin, consulta.window_label, tipo);
+    switch (d.resposta) {
+      case Resposta::conceder: return platform::PermissionState::granted;
+      case Resposta::negar: return platform::PermissionState::denied;
+      case Resposta::perguntar: break;
+    }
+    const auto it = estado->respostas.find({d.host, tipo});
+    if (it == estado->respostas.end()) return platform::PermissionState::prompt;
+    return it->second ? platform::PermissionState::granted : platform::PermissionState::denied;
+  };
+  return hooks;
 }
 
 }  // namespace app

@@ -19,7 +19,9 @@ platform::Result<void> setup(platform::App& app, const core::Settings& settings)
   main.on_navigation = navigation_hook;
   main.on_new_window = new_window_hook;
   main.on_download = download_hook(settings);
-  main.on_permission = permission_hook();
+  PermissionHooks permissions = permission_hooks();
+  main.on_permission = std::move(permissions.request);
+  main.on_permission_state = std::move(permissions.state);
   main.desktop_notifications = true;
 
   platform::Result<platform::Window> window = app.build_window(std::move(main));

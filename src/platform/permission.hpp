@@ -36,4 +36,13 @@ struct PermissionRequest {
 using PermissionHook =
     std::function<void(App&, Window&, const PermissionRequest&, std::function<void(bool granted)> answer)>;
 
+// What a page reads of a permission before it asks (navigator.permissions.query).
+enum class PermissionState { granted, denied, prompt };
+struct PermissionQuery {
+  PermissionKind kind;
+  std::string origin;  // the asking document's origin, "https://host[:port]" (a frame's own)
+  std::string window_label;
+};
+using PermissionStateHook = std::function<PermissionState(App&, const PermissionQuery&)>;
+
 }  // namespace platform

@@ -44,6 +44,7 @@ struct WindowOptions {
   std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
   PageLoadHook on_page_load;
   PermissionHook on_permission;  // none: every permission request is denied
+  PermissionStateHook on_permission_state;  // none: the engine's own answer ("prompt")
   // Notifications of the window's pages (where the page may show them) are handed to the
   // desktop's notification service, with the application's name and icon; a click on one
   // brings the window forward. Without it they are dropped.

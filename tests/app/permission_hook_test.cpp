@@ -22,7 +22,8 @@ class PermissionHook : public ::testing::Test {
   std::shared_ptr<platform::AppRecord> record = platform::fake::make_app();
   platform::App app{record};
   platform::Window window = build("principal");
-  platform::PermissionHook hook = app::permission_hook();
+  app::PermissionHooks hooks = app::permission_hooks();
+  platform::PermissionHook& hook = hooks.request;
 
   platform::Window build(const std::string& label) {
     platform::WindowOptions options;
@@ -174,6 +175,27 @@ TEST_F(PermissionHook, ClosingTheQuestionDecidesNothing) {
   const auto again = request({PermissionKind::location});
   EXPECT_FALSE(again->has_value()) << "asked again: nothing was remembered";
   EXPECT_EQ(main().questions.size(), 3u);
+}
+
+TEST_F(PermissionHook, StateQueriesTellWhatARequestWouldGet) {
+  using platform::PermissionState;
+  const auto state = [&](PermissionKind kind, const char* origin, const char* label = "principal") {
+    return hooks.state(app, {kind, origin, label});
+  };
+  EXPECT_EQ(state(PermissionKind::notifications, "https://www.orvellumatra.com.br"), PermissionState::granted);
+  EXPECT_EQ(state(PermissionKind::camera, "https://www.orvellumatra.com.br"), PermissionState::prompt);
+  EXPECT_EQ(state(PermissionKind::other, "https://www.orvellumatra.com.br"), PermissionState::denied);
+  EXPECT_EQ(state(PermissionKind::camera, "https://estranho.test"), PermissionState::denied) << "a frame of another site";
+  EXPECT_EQ(state(PermissionKind::notifications, "https://www.orvellumatra.com.br", "impressao-0"), PermissionState::denied);
+
+  request({PermissionKind::camera});
+  answer_last(Answer::confirmed);
+  request({PermissionKind::location}, bare);
+  answer_last(Answer::refused);
+  EXPECT_EQ(state(PermissionKind::camera, "https://www.orvellumatra.com.br"), PermissionState::granted);
+  EXPECT_EQ(state(PermissionKind::camera, "https://orvellumatra.com.br"), PermissionState::prompt);
+  EXPECT_EQ(state(PermissionKind::location, "https://orvellumatra.com.br"), PermissionState::denied);
+  EXPECT_EQ(main().questions.size(), 2u) << "a query never asks";
 }
 
 TEST_F(PermissionHook, ClosingTheWindowDeniesWhatWaits) {

@@ -16,18 +16,27 @@ from nav_pages import MAIN_TITLE, click_window, js, page, standalone_document, t
 ALLOW, BLOCK = "Permitir", "Bloquear"
 PERMISSION_DENIED = 1
 
-# pedir(n, extra): asks for the position and reports {geo: n, code} plus `extra` (code 0 when a
-# position came back); with extra.next, then goes there.
+# pedir(n, extra): asks for the position and reports {geo: n, code, before, after} plus `extra`
+# (code 0 when a position came back; before/after: the permission's state as the page reads it);
+# with extra.next, then goes there.
 GEO_JS = r"""
+function estado() {
+  return navigator.permissions.query({name: 'geolocation'}).then(function (s) { return s.state; },
+                                                                 function (e) { return 'erro ' + e; });
+}
 function pedir(n, extra) {
-  function out(code) {
-    var o = {geo: n, code: code};
-    for (var k in (extra || {})) o[k] = extra[k];
-    var sent = report(o);
-    if (o.next) Promise.resolve(sent).then(function () { location.href = o.next; });
-  }
-  navigator.geolocation.getCurrentPosition(function () { out(0); }, function (e) { out(e.code); },
-                                           {timeout: 3000, maximumAge: 0});
+  estado().then(function (before) {
+    function out(code) {
+      estado().then(function (after) {
+        var o = {geo: n, code: code, before: before, after: after};
+        for (var k in (extra || {})) o[k] = extra[k];
+        var sent = report(o);
+        if (o.next) Promise.resolve(sent).then(function () { location.href = o.next; });
+      });
+    }
+    navigator.geolocation.getCurrentPosition(function () { out(0); }, function (e) { out(e.code); },
+                                             {timeout: 3000, maximumAge: 0});
+  });
 }
 """
 
@@ -61,6 +70,7 @@ def dialog_window(app):
 # and then shows two notifications.
 NOTIFYING_PAGE = r"""
 report({perm: Notification.permission});
+navigator.permissions.query({name: 'notifications'}).then(function (s) { report({queried: s.state}); });
 document.body.addEventListener('click', function () { Notification.requestPermission().then(function (p) {
   report({asked: p});
   var n = new Notification('Nova mensagem', {body: 'Pedido 42 aprovado', tag: 'pedido-42'});
@@ -78,6 +88,7 @@ def test_service_pages_show_desktop_notifications_and_a_click_brings_the_window_
     service.route("/entrar", page("Entrar", NOTIFYING_PAGE, body=NOTIFYING_BODY))
     app.start()
     assert service.wait_report(lambda r: "perm" in r)["perm"] == "granted", "granted before any question"
+    assert service.wait_report(lambda r: "queried" in r)["queried"] == "granted"
     click_window(app.main_window())
     assert service.wait_report(lambda r: "asked" in r)["asked"] == "granted"
     acc = app.accessible()
@@ -123,17 +134,24 @@ def test_location_is_asked_once_per_host_and_the_answer_holds_for_the_run(app, s
     assert transient_for(dialog_window(app)) == app.main_window().id, "the question belongs to the main window"
     q.click(ALLOW)
     q.wait_closed()
-    assert service.wait_report(geo=1)["code"] != PERMISSION_DENIED
+    first = service.wait_report(geo=1)
+    assert (first["code"] != PERMISSION_DENIED, first["before"], first["after"]) == (True, "prompt", "granted")
     # The same host again, on another page: answered from memory.
-    assert service.wait_report(geo=2)["code"] != PERMISSION_DENIED
+    second = service.wait_report(geo=2)
+    assert (second["code"] != PERMISSION_DENIED, second["before"]) == (True, "granted")
 
     # The bare host is asked on its own; its refusal holds for its next pages.
     q = wait_question(acc)
     assert f"{BARE_HOST} quer saber sua localização." in q.labels()
     q.click(BLOCK)
     q.wait_closed()
-    assert service.wait_report(geo=3)["code"] == PERMISSION_DENIED
-    assert service.wait_report(geo=4)["code"] == PERMISSION_DENIED
+    third = service.wait_report(geo=3)
+    assert (third["code"], third["before"], third["after"]) == (PERMISSION_DENIED, "prompt", "denied")
+    fourth = service.wait_report(geo=4)
+    # The program answers "denied"; the engine shows a refusal to a document that has not asked
+    # yet as "prompt" (WebKitGTK 2.50.6), and as "denied" once it has.
+    assert (fourth["code"], fourth["after"]) == (PERMISSION_DENIED, "denied")
+    assert fourth["before"] in ("prompt", "denied")
     assert_no_question(acc, 0.5)
     assert [r["geo"] for r in service.reports_matching(lambda r: "geo" in r)] == [1, 2, 3, 4], "one question per host"
 

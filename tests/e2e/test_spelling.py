@@ -33,6 +33,24 @@ def context_menu_at(window, acc, point):
     return wait_until(lambda: menu_items(acc), 10, "the context menu")
 
 
+def suggestions_at(window, acc, point, word):
+    """The context menu's items once they offer `word`: the engine checks a typed word in the
+    background, so a menu opened before the check has ended has no suggestions yet."""
+    last = []
+
+    def look():
+        nonlocal last
+        last = context_menu_at(window, acc, point)
+        if word in last:
+            return last
+        close_menu(acc)
+        return None
+    try:
+        return wait_until(look, 10, f"{word!r} among the suggestions", interval=0.3)
+    except AssertionError:
+        raise AssertionError(f"no suggestion {word!r}; the menu had {last}")
+
+
 def close_menu(acc):
     x11._run("xdotool", "key", "Escape")
     wait_until(lambda: not menu_items(acc), 5, "the context menu to close")
@@ -45,18 +63,21 @@ def type_into(window, point, text):
 
 
 def test_misspelled_words_get_suggestions_in_the_users_language_and_in_portuguese(app, service):
-    service.route("/entrar", page("Entrar", "report({campos: 'prontos'});", body=FIELDS))
+    typed = ("document.querySelectorAll('textarea').forEach(function (t) {"
+             " t.addEventListener('input', function () { if (/ $/.test(t.value)) report({campo: t.id, valor: t.value}); }); });"
+             " report({campos: 'prontos'});")
+    service.route("/entrar", page("Entrar", typed, body=FIELDS))
     # The harness runs with LANG=C.UTF-8: the user's language comes from LANGUAGE alone.
     app.start(env={"LANGUAGE": "en_US"})
     service.wait_report(campos="prontos")
     acc = app.accessible()
     main = app.main_window()
     type_into(main, PT_WORD, "cachoro ")
+    service.wait_report(campo="pt", valor="cachoro ")
     type_into(main, EN_WORD, "wrold ")
+    service.wait_report(campo="en", valor="wrold ")
 
-    items = context_menu_at(main, acc, PT_WORD)
-    assert "cachorro" in items, f"Portuguese suggestions: {items}"
+    suggestions_at(main, acc, PT_WORD, "cachorro")
     close_menu(acc)
-    items = context_menu_at(main, acc, EN_WORD)
-    assert "world" in items, f"English suggestions: {items}"
+    suggestions_at(main, acc, EN_WORD, "world")
     close_menu(acc)

@@ -68,6 +68,32 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
   return TRUE;
 }
 
+// navigator.permissions.query(): the engine names the permission as the page did.
+PermissionKind kind_named(std::string_view name) {
+  if (name == "notifications") return PermissionKind::notifications;
+  if (name == "geolocation") return PermissionKind::location;
+  if (name == "camera") return PermissionKind::camera;
+  if (name == "microphone") return PermissionKind::microphone;
+  if (name == "display-capture") return PermissionKind::screen;
+  return PermissionKind::other;
+}
+
+gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer data) {
+  WindowRecord* w = state_of(data);
+  if (!w->options.on_permission_state) return FALSE;
+  const gchar* name = webkit_permission_state_query_get_name(query);
+
+  WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
+  GCharPtr origin_text(origin ? webkit_security_origin_to_string(origin) : nullptr);
+  App app = app_of(*w);
+  const PermissionState state = w->options.on_permission_state(
+      app, {kind_named(name ? name : ""), origin_text ? origin_text.get() : "", w->label});
+  webkit_permission_state_query_finish(query, state == PermissionState::granted  ? WEBKIT_PERMISSION_STATE_GRANTED
+                                              : state == PermissionState::denied ? WEBKIT_PERMISSION_STATE_DENIED
+                                                                                 : WEBKIT_PERMISSION_STATE_PROMPT);
+  return TRUE;
+}
+
 struct AskJob {
   std::function<void(Answer)> on_answer;
   bool done = false;
@@ -93,6 +119,7 @@ void on_question_destroy(GtkWidget*, gpointer data) { static_cast<AskJob*>(data)
 
 void permissions_attach_view(WindowRecord& window) {
   g_signal_connect(window.view, "permission-request", G_CALLBACK(on_permission_request), &window);
+  g_signal_connect(window.view, "query-permission-state", G_CALLBACK(on_query_permission_state), &window);
 }
 
 }  // namespace gtk
