@@ -138,11 +138,16 @@ std::vector<std::string> user_language_names() { return language_names(); }
 
 Result<http::Response> http::get(const Request& request) {
   fake::Http& h = fake::http();
-  std::lock_guard lock(h.mutex);
-  h.requests.push_back(request);
-  if (h.script.empty()) return std::unexpected(Error{"no answer scripted"});
-  Result<Response> answer = std::move(h.script.front());
-  h.script.pop_front();
+  Result<Response> answer = std::unexpected(Error{"no answer scripted"});
+  {
+    std::lock_guard lock(h.mutex);
+    h.requests.push_back(request);
+    if (!h.script.empty()) {
+      answer = std::move(h.script.front());
+      h.script.pop_front();
+    }
+  }
+  h.changed.notify_all();
   return answer;
 }
 
@@ -196,6 +201,12 @@ void set_language_names(std::vector<std::string> names) { language_names() = std
 Http& http() {
   static Http client;
   return client;
+}
+
+bool wait_for_requests(size_t count, std::chrono::milliseconds limit) {
+  Http& h = http();
+  std::unique_lock lock(h.mutex);
+  return h.changed.wait_for(lock, limit, [&] { return h.requests.size() >= count; });
 }
 
 void reset_http() {
