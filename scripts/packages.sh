@@ -14,6 +14,7 @@ TEST_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file
   hunspell-pt-br hunspell-en-us
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
+  pulseaudio
 )
 
 install_packages() {

@@ -10,6 +10,7 @@ from harness.app import App
 from harness.home import Home
 from harness.net import Network
 from harness.notifications import Notifications
+from harness.sound import SoundServer
 from harness.service import FakeService
 
 
@@ -85,6 +86,16 @@ def notifications(app, workdir):
     n.start()
     yield n
     n.stop()
+
+
+@pytest.fixture
+def microphone(app, home, workdir):
+    """A sound server with one silent microphone for this test (set up after `app`, like
+    `notifications`)."""
+    s = SoundServer(home, os.path.join(workdir, "pulseaudio.log"))
+    s.start()
+    yield s
+    s.stop()
 
 
 @pytest.hookimpl(hookwrapper=True)

@@ -1,9 +1,9 @@
 """Permission requests of pages: desktop notifications, the question for location (and the other
 devices) once per run, requests that are denied without a question, and a page that asks in a loop.
 
-The sandbox has no camera, microphone or screen-capture service, so the engine turns those
-requests down before they reach the program; location has no such precondition, which makes it
-the device whose question a test can see."""
+The engine asks only about devices that exist: the `microphone` fixture gives the sandbox a
+silent one; there is no camera and no screen-capture service, so those requests end in the
+engine before they reach the program. Location needs no device."""
 import time
 
 from harness import a11y
@@ -154,6 +154,31 @@ def test_location_is_asked_once_per_host_and_the_answer_holds_for_the_run(app, s
     assert fourth["before"] in ("prompt", "denied")
     assert_no_question(acc, 0.5)
     assert [r["geo"] for r in service.reports_matching(lambda r: "geo" in r)] == [1, 2, 3, 4], "one question per host"
+
+
+# ouvir(n): asks for the microphone and reports {mic: n, got} (the track's kind, or the error's name).
+MIC_JS = r"""
+function ouvir(n, then) {
+  navigator.mediaDevices.getUserMedia({audio: true}).then(
+    function (s) { var t = s.getAudioTracks(); report({mic: n, got: t.length ? t[0].kind : 'nada'});
+                   s.getTracks().forEach(function (t) { t.stop(); }); if (then) then(); },
+    function (e) { report({mic: n, got: e.name}); if (then) then(); });
+}
+"""
+
+
+def test_the_microphone_is_asked_about_and_the_grant_reaches_the_page(app, service, microphone):
+    service.route("/entrar", page("Entrar", "ouvir(1, function () { ouvir(2); });", head="<script>" + MIC_JS + "</script>"))
+    app.start()
+    acc = app.accessible()
+    q = wait_question(acc)
+    assert f"{SERVICE_HOST} quer usar seu microfone." in q.labels()
+    assert service.reports_matching(lambda r: "mic" in r) == []
+    q.click(ALLOW)
+    q.wait_closed()
+    assert service.wait_report(mic=1)["got"] == "audio"
+    assert service.wait_report(mic=2)["got"] == "audio"
+    assert_no_question(acc, 0.5)
 
 
 def test_a_page_asking_in_a_loop_gets_one_question_and_stays_responsive(app, service):
