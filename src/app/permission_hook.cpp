@@ -1,5 +1,6 @@
 // The main window's permission hook: the rule decides; a device request is put to the user once
 // per run for each host and kind, one question at a time.
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <utility>
@@ -72,7 +73,9 @@ void ao_responder(const std::shared_ptr<Perguntas>& e, const std::string& host, 
     for (Pendente& p : e->fila) {
       bool bloqueado = false;
       const std::vector<Permissao> faltam = sem_resposta(*e, p, bloqueado);
-      const bool mesma = p.host == host && std::ranges::any_of(faltam, [&](Permissao t) { return std::ranges::find(tipos, t) != tipos.end(); });
+      const bool mesma = p.host == host && std::ranges::any_of(faltam, [&](Permissao t) {
+                           return std::ranges::find(tipos, t) != tipos.end();
+                         });
       if (mesma)
         negados.push_back(std::move(p.responder));
       else
@@ -124,6 +127,9 @@ PermissionHooks permission_hooks() {
       }
     }
     if (pedido.kinds.empty()) return p.responder(false);
+    // What is granted, or was answered already, does not wait behind a question that stands.
+    bool bloqueado = false;
+    if (sem_resposta(*estado, p, bloqueado).empty() || bloqueado) return p.responder(!bloqueado);
     estado->fila.push_back(std::move(p));
     proxima(estado);
   };

@@ -146,6 +146,10 @@ TEST_F(PermissionHook, RequestsInALoopWaitForTheOneQuestion) {
   ASSERT_EQ(question_texts(), std::vector<std::string>{"www.orvellumatra.com.br quer saber sua localização."});
   for (const auto& slot : located) EXPECT_FALSE(slot->has_value());
 
+  // What needs no question is answered at once, even while one stands.
+  EXPECT_EQ(*request({PermissionKind::notifications}), true);
+  EXPECT_EQ(*request({PermissionKind::pointer_lock}), false);
+
   answer_last(Answer::refused);
   for (const auto& slot : located) EXPECT_EQ(*slot, false);
   // The next question comes up only now, for the next waiting request.
@@ -155,6 +159,8 @@ TEST_F(PermissionHook, RequestsInALoopWaitForTheOneQuestion) {
   answer_last(Answer::confirmed);
   EXPECT_EQ(*camera, true);
   EXPECT_EQ(question_texts().back(), "orvellumatra.com.br quer saber sua localização.");
+  EXPECT_EQ(*request({PermissionKind::camera}), true) << "answered already: no waiting";
+  EXPECT_EQ(*request({PermissionKind::location}), false);
   answer_last(Answer::confirmed);
   EXPECT_EQ(*bare_location, true);
   EXPECT_EQ(main().questions.size(), 3u);
