@@ -2,7 +2,7 @@
 # Sourced by scripts/run.sh and scripts/test.sh.
 
 BUILD_PACKAGES=(
-  cmake ninja-build g++ pkg-config gperf
+  cmake ninja-build g++ pkg-config gperf python3
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
 )
 
@@ -11,7 +11,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon at-spi2-core
   python3 python3-pytest python3-gi python3-pyatspi gir1.2-atspi-2.0
   shared-mime-info iproute2 util-linux openssl curl ca-certificates
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian rpm librsvg2-common gir1.2-gdkpixbuf-2.0
   hunspell-pt-br hunspell-en-us
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
   pulseaudio

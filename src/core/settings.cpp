@@ -53,6 +53,7 @@ std::expected<Settings, std::string> make_settings() {
   s.identity.package_authors = std::string(build::package_authors);
   s.identity.package_description = std::string(build::package_description);
   s.default_icon = default_window_icon;
+  s.default_icon_2x = default_window_icon_2x;
   s.asset_scheme = std::string(build::asset_scheme);
   s.asset_host = std::string(build::asset_host);
   s.asset_origin = std::string(build::asset_origin);

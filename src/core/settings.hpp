@@ -27,6 +27,7 @@ struct Identity {
 struct Settings {
   Identity identity;
   Icon default_icon;
+  Icon default_icon_2x;
   CapabilitySet capabilities;
   std::string asset_scheme;
   std::string asset_host;

@@ -43,6 +43,8 @@ TEST(Settings, IdentityFromTheBuild) {
   EXPECT_EQ(s->asset_origin, "orvel://localhost");
   EXPECT_EQ(s->default_icon.width, 32);
   EXPECT_EQ(s->default_icon.height, 32);
+  EXPECT_EQ(s->default_icon_2x.width, 64);
+  EXPECT_EQ(s->default_icon_2x.height, 64);
 }
 
 TEST(Settings, SemanticVersionIsStrict) {
