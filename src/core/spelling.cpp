@@ -64,7 +64,8 @@ std::vector<std::string> idiomas_ortografia(std::span<const std::string> nomes_d
       continue;
     }
     // A bare language after (or before) a regional form of itself adds nothing.
-    const bool tem_regional = std::ranges::any_of(lidos, [&](const Idioma& o) { return o.lingua == i.lingua && !o.pais.empty(); });
+    const bool tem_regional =
+        std::ranges::any_of(lidos, [&](const Idioma& o) { return o.lingua == i.lingua && !o.pais.empty(); });
     if (!tem_regional) juntar(i.lingua + "_" + pais_usual(i.lingua));
   }
   juntar(std::string(portugues_brasileiro));

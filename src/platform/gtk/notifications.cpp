@@ -53,7 +53,8 @@ gboolean on_show_notification(WebKitWebView*, WebKitNotification* n, gpointer da
   auto icon = Ref<GIcon>::adopt(g_themed_icon_new(app->config.identity.app_id.c_str()));
   g_notification_set_icon(notification.get(), icon.get());
   const std::string action = std::string("app.") + click_action;
-  g_notification_set_default_action_and_target_value(notification.get(), action.c_str(), g_variant_new_string(id.c_str()));
+  g_notification_set_default_action_and_target_value(notification.get(), action.c_str(),
+                                                     g_variant_new_string(id.c_str()));
 
   if (!app->notifications->shown.contains(id))
     g_signal_connect(n, "closed", G_CALLBACK(on_notification_closed), app.get());
