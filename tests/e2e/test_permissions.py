@@ -192,7 +192,8 @@ def test_a_page_asking_in_a_loop_gets_one_question_and_stays_responsive(app, ser
     alive = service.wait_report(lambda r: r.get("alive", 0) >= 10, timeout=10)["alive"]
     holds_for(lambda: len(questions(acc)) > 1 or None, 1.0, "a second question appeared")
     assert service.reports_matching(lambda r: "geo" in r) == [], "requests are held while the user decides"
-    q.click(BLOCK)
+    # Enter, as when the question comes up under the user's typing, refuses.
+    dialog_window(app).key("Return")
     q.wait_closed()
     burst = service.wait_reports(40, burst=1)
     assert {r["code"] for r in burst} == {PERMISSION_DENIED}
