@@ -69,7 +69,9 @@ void on_click(GSimpleAction*, GVariant* parameter, gpointer data) {
   const std::string id = g_variant_get_string(parameter, nullptr);
   const auto it = app->notifications->shown.find(id);
   if (it == app->notifications->shown.end()) return;
-  const NotificationCenter::Entry entry = it->second;
+  // The desktop takes a clicked notification away: it is done with here too.
+  const NotificationCenter::Entry entry = std::move(it->second);
+  app->notifications->shown.erase(it);
   if (auto w = entry.window.lock(); w && w->window) gtk_window_present(w->window);
   webkit_notification_clicked(entry.notification.get());
 }
