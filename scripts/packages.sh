@@ -8,7 +8,7 @@ BUILD_PACKAGES=(
 
 TEST_PACKAGES=(
   googletest libgtest-dev
-  xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon at-spi2-core
+  xvfb xauth x11-utils xdotool wmctrl openbox weston dbus-daemon at-spi2-core
   python3 python3-pytest python3-gi python3-pyatspi gir1.2-atspi-2.0
   shared-mime-info iproute2 util-linux openssl curl ca-certificates
   desktop-file-utils appstream dpkg-dev file lintian rpm librsvg2-common gir1.2-gdkpixbuf-2.0

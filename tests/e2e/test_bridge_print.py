@@ -3,6 +3,8 @@ import os
 import re
 import time
 
+import pytest
+
 from harness import service as svc
 from harness import x11
 from harness.service import BARE_HOST, BASE_URL, FOREIGN_HOST, SERVICE_HOST
@@ -233,6 +235,7 @@ def test_two_calls_open_numbered_print_windows_with_their_titles_and_dialogs(app
     assert first.exists() and second.exists()
 
 
+@pytest.mark.wayland
 def test_print_prints_the_document_with_the_chosen_printer(app, service, home):
     service.route("/entrar", page("Entrar", imprimir_js("a", "<h1>Relatório</h1><p>çãõ</p>", "Relatório.pdf")))
     app.start()

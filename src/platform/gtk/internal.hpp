@@ -34,6 +34,7 @@ struct WindowRecord {
   std::string document_uri;
   bool load_pending = false;
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
+  double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
@@ -84,6 +85,10 @@ App app_of(const WindowRecord& w);
 void window_state_load(AppRecord& app, const std::string& folder);  // once, at build
 void window_state_attach(AppRecord& app, WindowRecord& window);  // before the window is shown
 void window_state_save(AppRecord& app);                         // once, at exit
+
+// Fitting a window into its monitor's work area (platform/gtk/window_fit.cpp): after its
+// size is settled (creator, saved state) and before it is first shown.
+void fit_to_screen(WindowRecord& window);
 
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
