@@ -56,14 +56,19 @@ def close_menu(acc):
     wait_until(lambda: not menu_items(acc), 5, "the context menu to close")
 
 
-def type_into(window, point, text):
+def type_into(window, service, field, point, text):
+    """Clicks into the field, waits until the page has given it the focus (keys typed before
+    that go elsewhere), types, and waits until the page has the text."""
     window.activate()
     x11._run("xdotool", "mousemove", "--window", str(window.id), str(point[0]), str(point[1]), "click", "1")
+    service.wait_report(foco=field)
     x11._run("xdotool", "type", "--delay", "30", text)
+    service.wait_report(campo=field, valor=text)
 
 
 def test_misspelled_words_get_suggestions_in_the_users_language_and_in_portuguese(app, service):
     typed = ("document.querySelectorAll('textarea').forEach(function (t) {"
+             " t.addEventListener('focus', function () { report({foco: t.id}); });"
              " t.addEventListener('input', function () { if (/ $/.test(t.value)) report({campo: t.id, valor: t.value}); }); });"
              " report({campos: 'prontos'});")
     service.route("/entrar", page("Entrar", typed, body=FIELDS))
@@ -72,10 +77,8 @@ def test_misspelled_words_get_suggestions_in_the_users_language_and_in_portugues
     service.wait_report(campos="prontos")
     acc = app.accessible()
     main = app.main_window()
-    type_into(main, PT_WORD, "cachoro ")
-    service.wait_report(campo="pt", valor="cachoro ")
-    type_into(main, EN_WORD, "wrold ")
-    service.wait_report(campo="en", valor="wrold ")
+    type_into(main, service, "pt", PT_WORD, "cachoro ")
+    type_into(main, service, "en", EN_WORD, "wrold ")
 
     suggestions_at(main, acc, PT_WORD, "cachorro")
     close_menu(acc)
