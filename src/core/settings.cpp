@@ -61,6 +61,7 @@ std::expected<Settings, std::string> make_settings() {
   s.print_command = std::string(command_name);
   s.service_base_url = std::string(build::service_base_url);
   s.platform_word = std::string(build::platform_word);
+  s.developer_tools = build::developer_tools;
 
   // One capability: the print command, in the main window, for the embedded pages and for the
   // service's pages on its two hosts over HTTPS.

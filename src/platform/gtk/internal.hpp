@@ -15,6 +15,7 @@
 namespace platform {
 namespace gtk {
 using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
+struct FindBar;
 }  // namespace gtk
 
 struct PrintJob;
@@ -35,6 +36,7 @@ struct WindowRecord {
   bool load_pending = false;
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
   double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
+  std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
@@ -99,6 +101,23 @@ void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManage
 // decide-policy handler).
 void downloads_attach(AppRecord& app, WebKitWebContext* context);
 void downloads_attach_view(WindowRecord& window);
+
+// Window keys (platform/gtk/keys.cpp): the key table's actions on the window and its view.
+void keys_attach(WindowRecord& window);
+
+// Find bar (platform/gtk/find_bar.cpp): a search bar over the view. `find_bar_wrap` returns
+// the widget to put in the window in place of the bare view.
+GtkWidget* find_bar_wrap(WindowRecord& window);
+void find_bar_open(WindowRecord& window);
+void find_bar_step(WindowRecord& window, bool backwards);
+
+// Context menu (platform/gtk/context_menu.cpp): the window's filter over the engine's items.
+void context_menu_attach(WindowRecord& window);
+
+// Printing (platform/gtk/print.cpp): the system's print dialog for the window's view, one at a
+// time, never blocking; and pages' own window.print() routed to it.
+void print_dialog_show(WindowRecord& window);
+void print_dialog_attach(WindowRecord& window);
 
 // Permission requests (platform/gtk/permissions.cpp): the view's permission-request signal.
 void permissions_attach_view(WindowRecord& window);

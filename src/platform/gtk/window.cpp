@@ -195,6 +195,7 @@ Result<Window> App::build_window(WindowOptions options) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   // Pages may navigate the window to data: addresses (the engine refuses that by default).
   webkit_settings_set_allow_top_navigation_to_data_urls(settings.get(), TRUE);
+  webkit_settings_set_enable_developer_extras(settings.get(), o.developer_tools);
 
   // The view is a floating widget: the window takes it over.
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", record_->context.get(),
@@ -209,7 +210,9 @@ Result<Window> App::build_window(WindowOptions options) {
   if (o.min_inner_width || o.min_inner_height)
     gtk_widget_set_size_request(GTK_WIDGET(w->view), o.min_inner_width ? static_cast<int>(*o.min_inner_width) : -1,
                                 o.min_inner_height ? static_cast<int>(*o.min_inner_height) : -1);
-  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+  // Windows with the find keys get the find bar over the view.
+  GtkWidget* content = o.keys != core::KeySet::none ? find_bar_wrap(*w) : GTK_WIDGET(w->view);
+  gtk_container_add(GTK_CONTAINER(w->window), content);
 
   // The handlers get a plain pointer; the window and the view each keep the record alive for as
   // long as they exist, so the pointer outlives every signal they can emit.
@@ -244,6 +247,9 @@ Result<Window> App::build_window(WindowOptions options) {
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
   g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
+  keys_attach(*w);
+  context_menu_attach(*w);
+  print_dialog_attach(*w);
 
   record_->windows.emplace(w->label, w);
   if (record_->window_state) window_state_attach(*record_, *w);
