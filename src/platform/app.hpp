@@ -106,6 +106,9 @@ class AppBuilder {
   // Spell checking of text fields in these dictionaries ("pt_BR", "en_US"); a language without
   // an installed dictionary is skipped.
   AppBuilder& spell_checking(std::vector<std::string> languages);
+  // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the event loop as the
+  // quit command does; a second one while the program ends stops it at once.
+  AppBuilder& quit_on_session_signals();
 
   // Builds the application. When another copy of the program is running, this launch is handed
   // over to it and the process ends here with status 0.

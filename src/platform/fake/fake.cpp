@@ -43,6 +43,10 @@ AppBuilder& AppBuilder::spell_checking(std::vector<std::string> languages) {
   pending_->spell_languages = std::move(languages);
   return *this;
 }
+AppBuilder& AppBuilder::quit_on_session_signals() {
+  pending_->session_signals = true;
+  return *this;
+}
 
 Result<App> AppBuilder::build(AppConfig config, int, char**) {
   std::shared_ptr<AppRecord> app(pending_.release());
@@ -57,6 +61,7 @@ Result<Window> App::build_window(WindowOptions options) {
     return std::unexpected(Error{"a window labelled \"" + options.label + "\" already exists"});
   auto w = std::make_shared<WindowRecord>();
   w->options = std::move(options);
+  w->app = record_;
   record_->windows.emplace(w->options.label, w);
   record_->built.push_back(w);
   return Window(w);
@@ -115,6 +120,16 @@ void Window::unminimize() { note(record_, "unminimize"); }
 void Window::show() { note(record_, "show"); }
 void Window::set_focus() { note(record_, "set_focus"); }
 void Window::print() { note(record_, "print"); }
+void Window::load(const std::string& url) {
+  if (auto w = record_.lock(); w && w->open) w->calls.push_back("load " + url);
+}
+void Window::close() {
+  auto w = record_.lock();
+  if (!w || !w->open) return;
+  w->calls.emplace_back("close");
+  if (auto app = w->app.lock()) fake::close(*app, w->options.label);
+  w->open = false;
+}
 
 void Window::ask(Question question, std::function<void(Answer)> on_answer) {
   auto w = record_.lock();

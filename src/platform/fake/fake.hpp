@@ -26,7 +26,7 @@ struct WindowRecord {
   WindowOptions options;
   bool open = true;
   // The handle's operations in the order they were asked for: "unminimize", "show",
-  // "set_focus", "print".
+  // "set_focus", "print", "load <url>", "close".
   std::vector<std::string> calls;
   // The questions put in the window, in order; a test answers them with fake::answer_question.
   struct Asked {
@@ -35,6 +35,7 @@ struct WindowRecord {
     bool answered = false;
   };
   std::vector<Asked> questions;
+  std::weak_ptr<AppRecord> app;  // for close(), which takes the window off the open ones
 };
 
 struct AppRecord {
@@ -44,6 +45,7 @@ struct AppRecord {
   SetupHook setup;
   bool opener = false;
   bool dialogs = false;
+  bool session_signals = false;
   std::optional<WindowStateOptions> window_state;
   std::optional<std::vector<std::string>> notification_origins;
   std::optional<std::vector<std::string>> spell_languages;

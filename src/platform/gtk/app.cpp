@@ -251,6 +251,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
 // ---- App ----------------------------------------------------------------------------------------
 
 int App::run() {
+  gtk::session_signals_attach(*record_);
   return g_application_run(G_APPLICATION(record_->application.get()), record_->argc, record_->argv);
 }
 

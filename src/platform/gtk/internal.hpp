@@ -62,6 +62,7 @@ struct AppRecord {
   std::optional<WindowStateOptions> window_state_options;
   std::optional<std::vector<std::string>> notification_origins;
   std::optional<std::vector<std::string>> spell_languages;
+  bool session_signals = false;
 
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;
@@ -129,6 +130,10 @@ void notifications_attach_view(WindowRecord& window);
 
 // Spell checking of the context (platform/gtk/spelling.cpp).
 void spelling_attach(AppRecord& app, WebKitWebContext* context);
+// When a page cannot be shown (platform/gtk/recovery.cpp): the engine's process-terminated and
+// load-failed signals of a new web view; and the session-end signals, once the loop runs.
+void recovery_attach(WindowRecord& window);
+void session_signals_attach(AppRecord& app);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

@@ -250,6 +250,7 @@ Result<Window> App::build_window(WindowOptions options) {
   keys_attach(*w);
   context_menu_attach(*w);
   print_dialog_attach(*w);
+  recovery_attach(*w);
 
   record_->windows.emplace(w->label, w);
   if (record_->window_state) window_state_attach(*record_, *w);
