@@ -8,7 +8,8 @@ namespace gtk {
 
 struct FindBar {
   WindowRecord* window = nullptr;
-  GtkWidget* bar = nullptr;     // owned by the overlay
+  GtkWidget* overlay = nullptr; // holds the view and the bar; owned by the window
+  GtkWidget* bar = nullptr;     // made when the bar first opens; owned by the overlay
   GtkWidget* entry = nullptr;   // owned by the bar
   GtkWidget* status = nullptr;  // "nothing found", owned by the bar
   bool searching = false;       // the controller holds a search for the entry's text
@@ -94,18 +95,17 @@ GtkWidget* icon_button(const char* icon, const std::string& name) {
   return button;
 }
 
-}  // namespace
-
-GtkWidget* find_bar_wrap(WindowRecord& w) {
-  auto f = std::make_shared<FindBar>();
-  f->window = &w;
+// The bar's widgets are made the first time it opens: their icons and styles cost several
+// milliseconds that would otherwise come before the first page starts to load.
+void build(FindBar& f) {
+  WindowRecord& w = *f.window;
   const FindBarTexts& texts = w.options.find_bar;
 
-  f->entry = gtk_search_entry_new();
-  gtk_entry_set_placeholder_text(GTK_ENTRY(f->entry), texts.placeholder.c_str());
-  atk_object_set_name(gtk_widget_get_accessible(f->entry), texts.placeholder.c_str());
-  gtk_entry_set_width_chars(GTK_ENTRY(f->entry), 30);
-  f->status = gtk_label_new("");
+  f.entry = gtk_search_entry_new();
+  gtk_entry_set_placeholder_text(GTK_ENTRY(f.entry), texts.placeholder.c_str());
+  atk_object_set_name(gtk_widget_get_accessible(f.entry), texts.placeholder.c_str());
+  gtk_entry_set_width_chars(GTK_ENTRY(f.entry), 30);
+  f.status = gtk_label_new("");
   GtkWidget* previous = icon_button("go-up-symbolic", texts.previous);
   GtkWidget* next = icon_button("go-down-symbolic", texts.next);
 
@@ -114,30 +114,38 @@ GtkWidget* find_bar_wrap(WindowRecord& w) {
   gtk_style_context_add_class(gtk_widget_get_style_context(arrows), GTK_STYLE_CLASS_LINKED);
   gtk_container_add(GTK_CONTAINER(arrows), previous);
   gtk_container_add(GTK_CONTAINER(arrows), next);
-  gtk_container_add(GTK_CONTAINER(row), f->entry);
+  gtk_container_add(GTK_CONTAINER(row), f.entry);
   gtk_container_add(GTK_CONTAINER(row), arrows);
-  gtk_container_add(GTK_CONTAINER(row), f->status);
+  gtk_container_add(GTK_CONTAINER(row), f.status);
 
-  f->bar = gtk_search_bar_new();
-  gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(f->bar), TRUE);
-  gtk_container_add(GTK_CONTAINER(f->bar), row);
+  f.bar = gtk_search_bar_new();
+  gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(f.bar), TRUE);
+  gtk_container_add(GTK_CONTAINER(f.bar), row);
   // The bar closes itself on Esc in its entry.
-  gtk_search_bar_connect_entry(GTK_SEARCH_BAR(f->bar), GTK_ENTRY(f->entry));
-  gtk_widget_set_valign(f->bar, GTK_ALIGN_START);
+  gtk_search_bar_connect_entry(GTK_SEARCH_BAR(f.bar), GTK_ENTRY(f.entry));
+  gtk_widget_set_valign(f.bar, GTK_ALIGN_START);
+  gtk_overlay_add_overlay(GTK_OVERLAY(f.overlay), f.bar);
+  gtk_widget_show_all(f.bar);
 
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(w.view));
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), f->bar);
-
-  FindBar* raw = f.get();
-  g_signal_connect(f->entry, "search-changed", G_CALLBACK(on_search_changed), raw);
-  g_signal_connect(f->entry, "key-press-event", G_CALLBACK(on_entry_key), raw);
+  FindBar* raw = &f;
+  g_signal_connect(f.entry, "search-changed", G_CALLBACK(on_search_changed), raw);
+  g_signal_connect(f.entry, "key-press-event", G_CALLBACK(on_entry_key), raw);
   g_signal_connect(previous, "clicked", G_CALLBACK(on_previous), raw);
   g_signal_connect(next, "clicked", G_CALLBACK(on_next), raw);
-  g_signal_connect(f->bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode), raw);
+  g_signal_connect(f.bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode), raw);
   WebKitFindController* fc = webkit_web_view_get_find_controller(w.view);
   g_signal_connect(fc, "found-text", G_CALLBACK(on_found), raw);
   g_signal_connect(fc, "failed-to-find-text", G_CALLBACK(on_not_found), raw);
+}
+
+}  // namespace
+
+GtkWidget* find_bar_wrap(WindowRecord& w) {
+  auto f = std::make_shared<FindBar>();
+  f->window = &w;
+  f->overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(f->overlay), GTK_WIDGET(w.view));
+  GtkWidget* overlay = f->overlay;
   w.find_bar = std::move(f);
   return overlay;
 }
@@ -145,6 +153,7 @@ GtkWidget* find_bar_wrap(WindowRecord& w) {
 void find_bar_open(WindowRecord& w) {
   FindBar* f = w.find_bar.get();
   if (!f) return;
+  if (!f->bar) build(*f);
   gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(f->bar), TRUE);
   gtk_widget_grab_focus(f->entry);  // selects the text of the last search, to be typed over
 }
@@ -153,7 +162,7 @@ void find_bar_step(WindowRecord& w, bool backwards) {
   FindBar* f = w.find_bar.get();
   if (!f) return;
   // Without a text to look for, the keys open the bar to type one.
-  if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(f->bar)) || !*gtk_entry_get_text(GTK_ENTRY(f->entry))) {
+  if (!f->bar || !gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(f->bar)) || !*gtk_entry_get_text(GTK_ENTRY(f->entry))) {
     find_bar_open(w);
     if (!*gtk_entry_get_text(GTK_ENTRY(f->entry))) return;
   }
