@@ -80,6 +80,10 @@ namespace gtk {
 // The App handle of a window's application (the application outlives its windows).
 App app_of(const WindowRecord& w);
 
+// Whether the windowing system lets a program read and set its windows' positions (X11; not
+// Wayland). In platform/gtk/window_state.cpp.
+bool can_position(GtkWidget* widget);
+
 // Window-state persistence (platform/gtk/window_state.cpp).
 void window_state_load(AppRecord& app, const std::string& folder);  // once, at build
 void window_state_attach(AppRecord& app, WindowRecord& window);  // before the window is shown
