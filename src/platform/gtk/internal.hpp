@@ -53,6 +53,7 @@ struct PrintJob {
 
 struct AppRecord {
   AppConfig config;
+  std::weak_ptr<AppRecord> self;  // for the App handles that signal handlers hand to hooks
   SingleInstanceHook single_instance;
   CommandHandler commands;
   SetupHook setup;
