@@ -9,6 +9,8 @@
 
 #include "app/imprimir.hpp"
 #include "core/asset_table.hpp"
+#include "core/permissions.hpp"
+#include "core/spelling.hpp"
 
 namespace app {
 namespace {
@@ -77,6 +79,8 @@ void run(int argc, char** argv) {
       .command_handler([settings](platform::App& app, const platform::Invocation& call) {
         return handle_command(app, *settings, call);
       })
+      .notifications(core::origens_com_notificacoes())
+      .spell_checking(core::idiomas_ortografia(platform::user_language_names()))
       .setup([settings](platform::App& app) { return setup(app, *settings); })
       .quit_on_session_signals();
 

@@ -9,7 +9,9 @@
 
 #include "core/context_menu.hpp"
 #include "core/keys.hpp"
+#include "platform/dialog.hpp"
 #include "platform/download.hpp"
+#include "platform/permission.hpp"
 
 namespace platform {
 
@@ -70,6 +72,12 @@ struct WindowOptions {
   NewWindowHook on_new_window;                 // none: new-window requests are refused
   std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
   PageLoadHook on_page_load;
+  PermissionHook on_permission;  // none: every permission request is denied
+  PermissionStateHook on_permission_state;  // none: the engine's own answer ("prompt")
+  // Notifications of the window's pages (where the page may show them) are handed to the
+  // desktop's notification service, with the application's name and icon; a click on one
+  // brings the window forward. Without it they are dropped.
+  bool desktop_notifications = false;
   ProcessGoneHook on_process_gone;  // none: the view stays empty
   LoadFailedHook on_load_failed;    // none: the engine's own error page
 };
@@ -87,6 +95,9 @@ class Window {
   void set_focus();
   // Brings up the system's print dialog for the window's web view, without blocking the caller.
   void print();
+  // Shows `question` in a dialog attached to the window (not modal), without blocking the
+  // caller; `on_answer` runs on the UI thread once. A window that is gone answers "dismissed".
+  void ask(Question question, std::function<void(Answer)> on_answer);
   // Loads an address in the window's web view (the navigation hook is asked as for any load).
   void load(const std::string& url);
   // Closes the window as its close button does.

@@ -35,6 +35,14 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   pending_->setup = std::move(hook);
   return *this;
 }
+AppBuilder& AppBuilder::notifications(std::vector<std::string> granted_origins) {
+  pending_->notification_origins = std::move(granted_origins);
+  return *this;
+}
+AppBuilder& AppBuilder::spell_checking(std::vector<std::string> languages) {
+  pending_->spell_languages = std::move(languages);
+  return *this;
+}
 AppBuilder& AppBuilder::quit_on_session_signals() {
   pending_->session_signals = true;
   return *this;
@@ -123,6 +131,24 @@ void Window::close() {
   w->open = false;
 }
 
+void Window::ask(Question question, std::function<void(Answer)> on_answer) {
+  auto w = record_.lock();
+  if (!w || !w->open) {
+    if (on_answer) on_answer(Answer::dismissed);
+    return;
+  }
+  w->questions.push_back({std::move(question), std::move(on_answer)});
+}
+
+namespace {
+std::vector<std::string>& language_names() {
+  static std::vector<std::string> names{"C"};
+  return names;
+}
+}  // namespace
+
+std::vector<std::string> user_language_names() { return language_names(); }
+
 // ---- HTTP -----------------------------------------------------------------------------------
 
 Result<http::Response> http::get(const Request& request) {
@@ -170,9 +196,22 @@ void answer(AppRecord& app, size_t index, bool confirmed) {
 void close(AppRecord& app, const std::string& label) {
   const auto it = app.windows.find(label);
   if (it == app.windows.end()) return;
-  it->second->open = false;
+  std::shared_ptr<WindowRecord> w = it->second;
+  w->open = false;
   app.windows.erase(it);
+  for (size_t i = 0; i < w->questions.size(); ++i) answer_question(*w, i, Answer::dismissed);
 }
+
+bool answer_question(WindowRecord& window, size_t index, Answer answer) {
+  if (index >= window.questions.size() || window.questions[index].answered) return false;
+  window.questions[index].answered = true;
+  // A copy: the answer may put the next question, which grows the list.
+  std::function<void(Answer)> on_answer = window.questions[index].on_answer;
+  if (on_answer) on_answer(answer);
+  return true;
+}
+
+void set_language_names(std::vector<std::string> names) { language_names() = std::move(names); }
 
 Http& http() {
   static Http client;
