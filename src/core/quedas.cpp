@@ -1,28 +1,9 @@
 #include "core/quedas.hpp"
 
+#include "core/text.hpp"
+
 namespace core {
 namespace {
-
-// Every byte but the unreserved characters of RFC 3986 as "%XX", as encodeURIComponent does
-// (the page reads it back with decodeURIComponent / URLSearchParams).
-std::string percent_encode(std::string_view s) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(s.size());
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '_' || c == '.' || c == '~';
-    if (unreserved) {
-      out += ch;
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    }
-  }
-  return out;
-}
 
 std::string_view nome(Motivo motivo) {
   switch (motivo) {
@@ -51,7 +32,7 @@ std::string endereco_do_aviso(std::string_view asset_origin, Motivo motivo, std:
   url += "/aviso.html?motivo=";
   url += nome(motivo);
   url += "&endereco=";
-  url += percent_encode(endereco);
+  url += core::percent_encode(endereco);
   return url;
 }
 

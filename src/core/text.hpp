@@ -1,6 +1,6 @@
 #pragma once
 // Small text helpers shared by the rules: UTF-8 checks, lossy decoding, Unicode white space,
-// percent-decoding, base64 and string-literal escaping.
+// percent-decoding and -encoding, base64 and string-literal escaping.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,6 +22,10 @@ std::string_view trim_white_space(std::string_view utf8);
 
 // "%XX" sequences replaced by their byte; a "%" not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view s);
+
+// Every byte but the unreserved characters of RFC 3986 as "%XX", as JavaScript's
+// encodeURIComponent does (a page reads it back with decodeURIComponent or URLSearchParams).
+std::string percent_encode(std::string_view s);
 
 // RFC 4648 base64, standard alphabet, "=" padding, no line breaks.
 std::string base64_encode(std::span<const unsigned char> bytes);

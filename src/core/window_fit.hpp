@@ -4,6 +4,8 @@
 // pixels) would run past the screen's edge, out of the user's reach.
 #include <cstdint>
 
+#include "core/geometry.hpp"
+
 namespace core::window_fit {
 
 struct Size {
@@ -27,18 +29,8 @@ struct Fit {
 // An area length that is not known (0 or less) changes nothing.
 Fit fit(Size wanted, Size minimum, Size area, Size frame);
 
-struct Point {
-  int64_t x = 0;
-  int64_t y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Rect {
-  int64_t x = 0;
-  int64_t y = 0;
-  int64_t width = 0;
-  int64_t height = 0;
-};
+using core::Point;
+using core::Rect;
 
 // Where the top-left corner of a window of outer size `outer`, now at `at`, goes once it has
 // been fitted: the centre of the area when `centre`; otherwise it moves only as far as it must

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/geometry.hpp"
+
 namespace core::window_state {
 
 struct Entry {
@@ -41,18 +43,8 @@ Entries parse(std::string_view text);
 // of each entry in the order of Entry. No line break after the closing brace.
 std::string serialize(const Entries& entries);
 
-struct Point {
-  int64_t x = 0;
-  int64_t y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Rect {
-  int64_t x = 0;
-  int64_t y = 0;
-  int64_t width = 0;
-  int64_t height = 0;
-};
+using core::Point;
+using core::Rect;
 
 // What a window shows at one moment.
 struct Facts {

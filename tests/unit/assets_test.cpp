@@ -96,11 +96,11 @@ TEST(AssetRequest, NothingFoundIs500PlainText) {
   EXPECT_FALSE(r.body.empty());
 }
 
-TEST(EmbeddedTable, HoldsTheStartPageTheNoticePageAndTheLogo) {
+TEST(EmbeddedTable, HoldsTheStartPageTheNoticePageTheirStylesheetAndTheLogo) {
   std::vector<std::string> keys;
   for (const auto& e : core::asset_table::all()) keys.emplace_back(e.key);
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"/aviso.html", "/index.html", "/logo.svg"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"/aviso.html", "/estilo.css", "/index.html", "/logo.svg"}));
 
   const auto notice = core::asset_table::get("/aviso.html");
   ASSERT_TRUE(notice);

@@ -66,9 +66,9 @@ Ref<WebKitWebContext> make_context(AppRecord& app) {
 // ---- Application signals --------------------------------------------------------------------
 
 App handle(AppRecord* app) {
-  // The AppRecord lives in a shared_ptr owned by the App handles; the GtkApplication's user data
-  // holds one handle for the life of the process.
-  return *static_cast<App*>(g_object_get_data(G_OBJECT(app->application.get()), "orvel-app"));
+  // The AppRecord lives in a shared_ptr owned by the App handles; the one that runs the loop
+  // outlives every signal of the application.
+  return App(app->self.lock());
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
@@ -215,7 +215,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   app->application = gtk::Ref<GtkApplication>::adopt(
       gtk_application_new(app->config.identity.app_id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
   GApplication* gapp = G_APPLICATION(app->application.get());
-  g_object_set_data_full(G_OBJECT(gapp), "orvel-app", new App(app), [](gpointer p) { delete static_cast<App*>(p); });
+  app->self = app;
   g_signal_connect(gapp, "command-line", G_CALLBACK(gtk::on_command_line), app.get());
   g_signal_connect(gapp, "shutdown", G_CALLBACK(gtk::on_shutdown), app.get());
 

@@ -54,6 +54,7 @@ struct PrintJob {
 
 struct AppRecord {
   AppConfig config;
+  std::weak_ptr<AppRecord> self;  // for the App handles that signal handlers hand to hooks
   SingleInstanceHook single_instance;
   CommandHandler commands;
   SetupHook setup;
@@ -84,6 +85,10 @@ namespace gtk {
 
 // The App handle of a window's application (the application outlives its windows).
 App app_of(const WindowRecord& w);
+
+// Whether the windowing system lets a program read and set its windows' positions (X11; not
+// Wayland). In platform/gtk/window_state.cpp.
+bool can_position(GtkWidget* widget);
 
 // Window-state persistence (platform/gtk/window_state.cpp).
 void window_state_load(AppRecord& app, const std::string& folder);  // once, at build

@@ -6,7 +6,7 @@ namespace platform {
 namespace gtk {
 namespace {
 
-WindowRecord* state_of(gpointer data) { return static_cast<WindowRecord*>(data); }
+WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
 void run(WindowRecord& w, core::KeyAction action) {
   WebKitWebView* view = w.view;
@@ -51,7 +51,7 @@ core::Modifiers modifiers_of(guint state) {
 // Connected to the window, so it runs before the focused widget (the page or the find bar's
 // entry) sees the key, as the toolkit's accelerators do. Keys without an action go on.
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
-  WindowRecord* w = state_of(data);
+  WindowRecord* w = record_of(data);
   // Shift+F5 arrives as F5 with Shift, Ctrl+Shift+R as "R" with Shift: fold to the table's names.
   const gchar* name = gdk_keyval_name(gdk_keyval_to_lower(event->keyval));
   if (!name) return FALSE;
@@ -62,7 +62,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
-  WindowRecord* w = state_of(data);
+  WindowRecord* w = record_of(data);
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
   const core::KeyAction action = core::button_action(w->options.keys, event->button);
   if (action == core::KeyAction::none) return FALSE;
@@ -73,7 +73,7 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
 // The engine never sees these buttons, released either: a lone release of them over a link can
 // otherwise follow the link.
 gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer data) {
-  return core::button_action(state_of(data)->options.keys, event->button) != core::KeyAction::none;
+  return core::button_action(record_of(data)->options.keys, event->button) != core::KeyAction::none;
 }
 
 }  // namespace

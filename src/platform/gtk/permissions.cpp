@@ -14,7 +14,7 @@ namespace platform {
 namespace gtk {
 namespace {
 
-WindowRecord* state_of(gpointer data) { return static_cast<WindowRecord*>(data); }
+WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
 std::vector<PermissionKind> kinds_of(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {PermissionKind::notifications};
@@ -55,7 +55,7 @@ struct PendingRequest {
 };
 
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
-  WindowRecord* w = state_of(data);
+  WindowRecord* w = record_of(data);
   if (!w->options.on_permission) {
     webkit_permission_request_deny(request);
     return TRUE;
@@ -79,7 +79,7 @@ PermissionKind kind_named(std::string_view name) {
 }
 
 gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer data) {
-  WindowRecord* w = state_of(data);
+  WindowRecord* w = record_of(data);
   if (!w->options.on_permission_state) return FALSE;
   const gchar* name = webkit_permission_state_query_get_name(query);
 

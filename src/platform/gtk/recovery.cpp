@@ -10,7 +10,7 @@ namespace platform {
 namespace gtk {
 namespace {
 
-WindowRecord* state_of(gpointer data) { return static_cast<WindowRecord*>(data); }
+WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
 // The page the window last showed: the top frame's document, or, before the first one
 // committed, the address being opened.
@@ -56,7 +56,7 @@ void report_later(Trouble trouble) {
 // memory limit alike; the view keeps its last picture and answers nothing until it loads again.
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  WindowRecord* w = state_of(data);
+  WindowRecord* w = record_of(data);
   if (!w->options.on_process_gone) return;
   report_later({w->self, Trouble::Kind::process_gone, last_address(*w)});
 }
@@ -81,7 +81,7 @@ void report_failure(const WindowRecord& w, const gchar* uri, LoadFailure kind) {
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
-  WindowRecord* w = state_of(data);
+  WindowRecord* w = record_of(data);
   if (!w->options.on_load_failed) return FALSE;
   if (cancelled(error)) return TRUE;
   report_failure(*w, uri, error->domain == G_TLS_ERROR ? LoadFailure::tls : LoadFailure::connection);
@@ -91,7 +91,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GErro
 // A refused certificate comes here instead; handled, it never reaches load-failed.
 gboolean on_load_failed_with_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
                                         gpointer data) {
-  WindowRecord* w = state_of(data);
+  WindowRecord* w = record_of(data);
   if (!w->options.on_load_failed) return FALSE;
   report_failure(*w, uri, LoadFailure::tls);
   return TRUE;

@@ -7,24 +7,11 @@
 
 #include <algorithm>
 
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
-
 namespace platform {
 namespace gtk {
 namespace {
 
 namespace fit = core::window_fit;
-
-bool can_move(GtkWidget* widget) {
-#ifdef GDK_WINDOWING_X11
-  return GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget));
-#else
-  (void)widget;
-  return false;
-#endif
-}
 
 // The monitor that shows the window; before it is shown, where it is going to be (X11: the
 // window's requested place, a remembered one or the centre), else the primary monitor, else the
@@ -34,7 +21,7 @@ GdkMonitor* monitor_of(GtkWidget* widget) {
   GdkWindow* gdk = gtk_widget_get_window(widget);
   if (gdk && gtk_widget_get_mapped(widget)) {
     if (GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gdk)) return monitor;
-  } else if (can_move(widget)) {
+  } else if (can_position(widget)) {
     int x = 0, y = 0, width = 0, height = 0;
     gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
     gtk_window_get_default_size(GTK_WINDOW(widget), &width, &height);
@@ -88,7 +75,7 @@ gboolean on_first_map(GtkWidget* widget, GdkEvent*, gpointer data) {
 
   set_minimum(*w, f.minimum);
   gtk_window_resize(w->window, static_cast<int>(f.size.width), static_cast<int>(f.size.height));
-  if (can_move(widget)) {
+  if (can_position(widget)) {
     // A window that was centred stays centred; one at a remembered place moves only as far as
     // it must. (The frame's origin is what gtk_window_move places.)
     GtkWindowPosition position = GTK_WIN_POS_NONE;

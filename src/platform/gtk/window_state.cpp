@@ -60,17 +60,6 @@ std::string read_state_file(const std::string& path) {
   return text;
 }
 
-// Where the windowing system lets a program read and set its windows' positions (X11; not
-// Wayland).
-bool can_position(GtkWidget* widget) {
-#ifdef GDK_WINDOWING_X11
-  return GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget));
-#else
-  (void)widget;
-  return false;
-#endif
-}
-
 std::vector<ws::Rect> monitors_of(GtkWidget* widget) {
   std::vector<ws::Rect> rects;
   GdkDisplay* display = gtk_widget_get_display(widget);
@@ -157,6 +146,15 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 }  // namespace
+
+bool can_position(GtkWidget* widget) {
+#ifdef GDK_WINDOWING_X11
+  return GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget));
+#else
+  (void)widget;
+  return false;
+#endif
+}
 
 void window_state_load(AppRecord& app, const std::string& folder) {
   auto store = std::make_shared<WindowStateStore>();
