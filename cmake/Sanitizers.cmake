@@ -1,0 +1,23 @@
+# AddressSanitizer and UndefinedBehaviorSanitizer for every target of the build (preset `asan`).
+# No recovery: the first report ends the process with a failure, so a test cannot pass over one.
+# Frame pointers keep the reports' stacks whole at the cost of a register.
+option(ORVEL_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(ORVEL_SANITIZE)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    message(FATAL_ERROR "ORVEL_SANITIZE needs GCC or Clang")
+  endif()
+  set(ORVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+                            -fno-optimize-sibling-calls)
+  add_compile_options(${ORVEL_SANITIZER_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# What every sanitized process of the tests runs with: leak checking on, our suppressions for the
+# libraries' own allocations that live until the end, and any report a failure. Reports go to
+# stderr here; the end-to-end harness points them into files (log_path) that it checks.
+set(ORVEL_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+set(ORVEL_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${ORVEL_LSAN_SUPPRESSIONS}:print_suppressions=0")
