@@ -21,3 +21,6 @@ set(ORVEL_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${ORVEL_LSAN_SUPPRESSIONS}:print_suppressions=0")
+
+# The fuzz targets (tests/fuzz); the asan preset builds them with the sanitizers above.
+option(ORVEL_FUZZ "Build the fuzz targets of the parsers of outside input" OFF)
