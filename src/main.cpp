@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "shell/run.hpp"
+#include "app/run.hpp"
 
 int main(int argc, char** argv) {
   // A standard stream that was closed at start is attached to the null device, so that nothing
@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
   // process.
   std::signal(SIGPIPE, SIG_IGN);
 
-  shell::run(argc, argv);
+  app::run(argc, argv);
   return 0;
 }

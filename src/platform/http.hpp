@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.hpp"
+#include "platform/result.hpp"
 
 namespace platform::http {
 

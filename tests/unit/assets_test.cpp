@@ -3,17 +3,17 @@
 
 #include <map>
 
-#include "config/asset_table.hpp"
-#include "config/assets.hpp"
+#include "core/asset_table.hpp"
+#include "core/assets.hpp"
 
 namespace {
 
 constexpr std::string_view origin = "orvel://localhost";
 
-std::string body_text(const config::AssetResponse& r) { return std::string(r.body.begin(), r.body.end()); }
+std::string body_text(const core::AssetResponse& r) { return std::string(r.body.begin(), r.body.end()); }
 
 // A fake table: key → content.
-config::AssetLookup table(std::map<std::string, std::string, std::less<>> entries) {
+core::AssetLookup table(std::map<std::string, std::string, std::less<>> entries) {
   return [entries = std::move(entries)](std::string_view key) -> std::optional<std::vector<unsigned char>> {
     const auto it = entries.find(key);
     if (it == entries.end()) return std::nullopt;
@@ -21,7 +21,7 @@ config::AssetLookup table(std::map<std::string, std::string, std::less<>> entrie
   };
 }
 
-const config::AssetLookup ui = table({{"/index.html", "START"},
+const core::AssetLookup ui = table({{"/index.html", "START"},
                                       {"/logo.svg", "LOGO"},
                                       {"/docs/index.html", "DOCS"},
                                       {"/a b/c.css", "SPACED"},
@@ -38,7 +38,7 @@ class AssetRequest : public testing::TestWithParam<Case> {};
 
 TEST_P(AssetRequest, FindsEntryAndType) {
   const Case& c = GetParam();
-  const config::AssetResponse r = config::resolve_asset(c.uri, origin, ui);
+  const core::AssetResponse r = core::resolve_asset(c.uri, origin, ui);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(body_text(r), c.body);
   EXPECT_EQ(r.content_type, c.type);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"orvel://localhost//logo.svg", "LOGO", "image/svg+xml"}));
 
 TEST(AssetRequest, NothingFoundIs500PlainText) {
-  const config::AssetResponse r = config::resolve_asset("orvel://localhost/x", origin, table({}));
+  const core::AssetResponse r = core::resolve_asset("orvel://localhost/x", origin, table({}));
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(r.content_type, "text/plain");
   EXPECT_FALSE(r.body.empty());
@@ -93,10 +93,10 @@ TEST(AssetRequest, NothingFoundIs500PlainText) {
 
 TEST(EmbeddedTable, HoldsTheStartPageAndTheLogo) {
   std::vector<std::string> keys;
-  for (const auto& e : config::asset_table::all()) keys.emplace_back(e.key);
+  for (const auto& e : core::asset_table::all()) keys.emplace_back(e.key);
   EXPECT_EQ(keys.size(), 2u);
 
-  const auto page = config::asset_table::get("/index.html");
+  const auto page = core::asset_table::get("/index.html");
   ASSERT_TRUE(page);
   const std::string html(page->begin(), page->end());
   EXPECT_TRUE(html.starts_with("<!doctype html>"));
@@ -105,19 +105,19 @@ TEST(EmbeddedTable, HoldsTheStartPageAndTheLogo) {
   EXPECT_NE(html.find("© Orvel Lumatra"), std::string::npos);
   EXPECT_EQ(html.find("@SERVICE_BASE_URL@"), std::string::npos);
 
-  const auto logo = config::asset_table::get("/logo.svg");
+  const auto logo = core::asset_table::get("/logo.svg");
   ASSERT_TRUE(logo);
   EXPECT_NE(std::string(logo->begin(), logo->end()).find("<svg"), std::string::npos);
 }
 
 TEST(EmbeddedTable, LookupIsExact) {
   for (const char* key : {"index.html", "/index.htm", "/index.html ", "/INDEX.HTML", "/logo.svg\n", ""})
-    EXPECT_FALSE(config::asset_table::get(key)) << key;
+    EXPECT_FALSE(core::asset_table::get(key)) << key;
 }
 
 TEST(EmbeddedTable, EveryGetIsAFreshBuffer) {
-  auto a = config::asset_table::get("/logo.svg");
-  auto b = config::asset_table::get("/logo.svg");
+  auto a = core::asset_table::get("/logo.svg");
+  auto b = core::asset_table::get("/logo.svg");
   ASSERT_TRUE(a && b);
   (*a)[0] = 'X';
   EXPECT_NE((*a)[0], (*b)[0]);

@@ -1,14 +1,14 @@
 // The capability set: which calls over the command bridge may run.
 #include <gtest/gtest.h>
 
-#include "config/capabilities.hpp"
-#include "config/settings.hpp"
+#include "core/capabilities.hpp"
+#include "core/settings.hpp"
 
 namespace {
 
-const config::CapabilitySet& program_set() {
-  static const config::CapabilitySet set = [] {
-    auto settings = config::make_settings();
+const core::CapabilitySet& program_set() {
+  static const core::CapabilitySet set = [] {
+    auto settings = core::make_settings();
     EXPECT_TRUE(settings) << settings.error();
     return settings->capabilities;
   }();
@@ -73,10 +73,10 @@ TEST(Capabilities, TheProgramGrantsOnlyImprimirToItsOwnPagesInTheMainWindow) {
 }
 
 TEST(Capabilities, AGrantAppliesByWindowOrWebViewLabelAndDenyWins) {
-  config::CapabilitySet set;
+  core::CapabilitySet set;
   set.asset_origin = "app://localhost";
-  config::Grant by_window{"cmd", {true, {}}, {"main-*"}, {}};
-  config::Grant by_view{"cmd", {true, {}}, {}, {"view-?"}};
+  core::Grant by_window{"cmd", {true, {}}, {"main-*"}, {}};
+  core::Grant by_view{"cmd", {true, {}}, {}, {"view-?"}};
   set.allow = {by_window, by_view};
   EXPECT_TRUE(set.allows({"cmd", "main-1", "x", "app://localhost/"}));
   EXPECT_TRUE(set.allows({"cmd", "x", "view-?", "app://localhost/"}));  // "?" is no wildcard
@@ -84,7 +84,7 @@ TEST(Capabilities, AGrantAppliesByWindowOrWebViewLabelAndDenyWins) {
   EXPECT_FALSE(set.allows({"cmd", "main", "main", "app://localhost/"}));
   EXPECT_FALSE(set.allows({"cmd", "main-1", "x", "https://h.test/"}));  // local grants only
 
-  set.deny = {config::Grant{"cmd", {true, {}}, {"main-2"}, {}}};
+  set.deny = {core::Grant{"cmd", {true, {}}, {"main-2"}, {}}};
   EXPECT_TRUE(set.allows({"cmd", "main-1", "x", "app://localhost/"}));
   EXPECT_FALSE(set.allows({"cmd", "main-2", "x", "app://localhost/"}));
 }
@@ -117,12 +117,12 @@ TEST(UrlPattern, EmptyPartsBecomeWildcards) {
       {"https://h.test/*", "mailto:x@h.test", false},
   };
   for (const Case& c : cases) {
-    const auto pattern = config::UrlPattern::parse(c.pattern);
+    const auto pattern = core::UrlPattern::parse(c.pattern);
     ASSERT_TRUE(pattern) << c.pattern;
-    EXPECT_EQ(pattern->matches(*parse_url(c.url)), c.matches) << c.pattern << " ~ " << c.url;
+    EXPECT_EQ(pattern->matches(*core::parse_url(c.url)), c.matches) << c.pattern << " ~ " << c.url;
   }
-  EXPECT_FALSE(config::UrlPattern::parse("nada"));
-  EXPECT_FALSE(config::UrlPattern::parse("mailto:x@y"));
+  EXPECT_FALSE(core::UrlPattern::parse("nada"));
+  EXPECT_FALSE(core::UrlPattern::parse("mailto:x@y"));
 }
 
 TEST(Glob, StarMatchesAnyRun) {
@@ -137,7 +137,7 @@ TEST(Glob, StarMatchesAnyRun) {
       {"a*b*c", "aXbYbZc", true},       {"a*b*c", "aXbYbZ", false},          {"**", "x", true},
       {"", "", true},                   {"", "x", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(config::glob_match(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
+  for (const Case& c : cases) EXPECT_EQ(core::glob_match(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "policy/downloads.hpp"
+#include "core/downloads.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 
 namespace {
 
-using policy::escolher_destino;
+using core::escolher_destino;
 
 const std::string D = "/home/u/Baixados";
 
 struct Disk {
   std::set<std::string> files;
-  policy::ExistsQuery query() const {
+  core::ExistsQuery query() const {
     return [this](const std::string& p) { return files.contains(p); };
   }
 };
@@ -110,7 +110,7 @@ std::string temp_of(const std::string& destination) { return destination + ".wkd
 
 TEST(DestinosEmUso, SameNameInFlightGetsTheNextNumber) {
   Disk disk;
-  policy::DestinosEmUso em_uso;
+  core::DestinosEmUso em_uso;
   EXPECT_EQ(em_uso.reservar("/x/relatorio.pdf", D, disk.query(), temp_of), D + "/relatorio.pdf");
   EXPECT_EQ(em_uso.reservar("/x/relatorio.pdf", D, disk.query(), temp_of), D + "/relatorio (2).pdf");
 
@@ -128,20 +128,20 @@ TEST(DestinosEmUso, TemporaryFilesCountAsTaken) {
   {
     // A file on disk where the engine would put its temporary file.
     Disk disk{{D + "/a.pdf.wkdownload"}};
-    policy::DestinosEmUso em_uso;
+    core::DestinosEmUso em_uso;
     EXPECT_EQ(em_uso.reservar("/x/a.pdf", D, disk.query(), temp_of), D + "/a (2).pdf");
   }
   {
     // The temporary file of a download in flight, before the engine has created it.
     Disk disk;
-    policy::DestinosEmUso em_uso;
+    core::DestinosEmUso em_uso;
     EXPECT_EQ(em_uso.reservar("/x/a", D, disk.query(), temp_of), D + "/a");
     EXPECT_EQ(em_uso.reservar("/x/a.wkdownload", D, disk.query(), temp_of), D + "/a (2).wkdownload");
   }
   {
     // The other way round: a download bound for another's temporary file.
     Disk disk;
-    policy::DestinosEmUso em_uso;
+    core::DestinosEmUso em_uso;
     EXPECT_EQ(em_uso.reservar("/x/a.wkdownload", D, disk.query(), temp_of), D + "/a.wkdownload");
     EXPECT_EQ(em_uso.reservar("/x/a", D, disk.query(), temp_of), D + "/a (2)");
   }
@@ -151,7 +151,7 @@ TEST(DestinosEmUso, EveryNameTakenGivesNothingAndHoldsNothing) {
   Disk disk;
   disk.files.insert(D + "/r.pdf");
   for (auto& p : numbered("r", ".pdf", 2, 999)) disk.files.insert(p);
-  policy::DestinosEmUso em_uso;
+  core::DestinosEmUso em_uso;
   EXPECT_EQ(em_uso.reservar("/x/r.pdf", D, disk.query(), temp_of), std::nullopt);
 
   // Room again: the refused call held no name.
@@ -199,7 +199,7 @@ class SeriaExecutado : public testing::TestWithParam<RunCase> {};
 
 TEST_P(SeriaExecutado, ByTypeAndMode) {
   const RunCase& c = GetParam();
-  EXPECT_EQ(policy::seria_executado(c.type, c.mode, is_a), c.runs) << c.type << " mode " << std::oct << c.mode;
+  EXPECT_EQ(core::seria_executado(c.type, c.mode, is_a), c.runs) << c.type << " mode " << std::oct << c.mode;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,8 @@
 // The in-window rule and the hand-over rule, over URLs as the engine serialises them.
 #include <gtest/gtest.h>
 
-#include "common/url.hpp"
-#include "policy/navigation.hpp"
+#include "core/url.hpp"
+#include "core/navigation.hpp"
 
 namespace {
 
@@ -10,10 +10,10 @@ namespace {
 enum class Outcome { load, hand_over, drop };
 
 Outcome outcome(const std::string& address) {
-  const auto url = parse_url(address);
+  const auto url = core::parse_url(address);
   if (!url) return Outcome::drop;
-  if (policy::navegacao_permitida(*url)) return Outcome::load;
-  return policy::entregue_ao_sistema(*url) ? Outcome::hand_over : Outcome::drop;
+  if (core::navegacao_permitida(*url)) return Outcome::load;
+  return core::entregue_ao_sistema(*url) ? Outcome::hand_over : Outcome::drop;
 }
 
 TEST(Navigation, OutcomeOfEveryKindOfAddress) {
@@ -77,8 +77,8 @@ TEST(Navigation, OutcomeOfEveryKindOfAddress) {
 }
 
 TEST(Navigation, ComparesTheNamesItIsGiven) {
-  const policy::NavigationNames names{"app", "app.localhost", {"www.example.test", "example.test"}};
-  const auto allowed = [&](const char* address) { return policy::navegacao_permitida(*parse_url(address), names); };
+  const core::NavigationNames names{"app", "app.localhost", {"www.example.test", "example.test"}};
+  const auto allowed = [&](const char* address) { return core::navegacao_permitida(*core::parse_url(address), names); };
   EXPECT_TRUE(allowed("app://x/"));
   EXPECT_TRUE(allowed("https://example.test/"));
   EXPECT_TRUE(allowed("http://app.localhost/"));
@@ -107,7 +107,7 @@ TEST(Url, SplitsTheSerialisedForm) {
       {"file:///etc/hosts", "file", {}, {}, "/etc/hosts", {}, {}},
   };
   for (const Case& c : cases) {
-    const auto url = parse_url(c.text);
+    const auto url = core::parse_url(c.text);
     ASSERT_TRUE(url) << c.text;
     EXPECT_EQ(url->text, c.text);
     EXPECT_EQ(url->scheme, c.scheme) << c.text;
@@ -117,7 +117,7 @@ TEST(Url, SplitsTheSerialisedForm) {
     EXPECT_EQ(url->query, c.query) << c.text;
     EXPECT_EQ(url->fragment, c.fragment) << c.text;
   }
-  for (const char* bad : {"", ":x", "1http://a/", "ht tp://a/", "sem-esquema"}) EXPECT_FALSE(parse_url(bad)) << bad;
+  for (const char* bad : {"", ":x", "1http://a/", "ht tp://a/", "sem-esquema"}) EXPECT_FALSE(core::parse_url(bad)) << bad;
 }
 
 }  // namespace

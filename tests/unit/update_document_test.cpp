@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "update/document.hpp"
+#include "core/update_document.hpp"
 
 namespace {
 
-using update::read_document;
+using core::read_document;
 using Text = std::optional<std::string>;
 
 struct Accepted {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "update/offer.hpp"
+#include "core/update_offer.hpp"
 
 namespace {
 
-using update::compose_message;
-using update::offer_for;
-using update::VersaoPublicada;
+using core::compose_message;
+using core::offer_for;
+using core::VersaoPublicada;
 
 const std::string base_message =
     "Há uma versão nova do programa Orvel Lumatra (1.2.0). Você está com a 1.0.0.\n\n"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "update/version.hpp"
+#include "core/update_version.hpp"
 
 namespace {
 
-using update::is_newer;
-using update::parse_version;
+using core::is_newer;
+using core::parse_version;
 using Parts = std::vector<uint64_t>;
 
 struct Published {

@@ -1,4 +1,4 @@
-#include "shell/window_state.hpp"
+#include "core/window_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ws = shell::window_state;
+namespace ws = core::window_state;
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "config/asset_table.hpp"
-#include "config/assets.hpp"
+#include "core/assets.hpp"
 #include "platform/gtk/internal.hpp"
 
 namespace platform {
 
-AppState::AppState() = default;
-AppState::~AppState() = default;
+AppRecord::AppRecord() = default;
+AppRecord::~AppRecord() = default;
 
 namespace gtk {
 namespace {
@@ -22,17 +21,16 @@ const std::thread::id ui_thread = std::this_thread::get_id();
 // ---- Asset scheme ---------------------------------------------------------------------------
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto* app = static_cast<const AppState*>(data);
-  config::AssetResponse response =
-      config::resolve_asset(webkit_uri_scheme_request_get_uri(request), app->settings.asset_origin,
-                            config::asset_table::get);
+  const auto* app = static_cast<const AppRecord*>(data);
+  core::AssetResponse response =
+      core::resolve_asset(webkit_uri_scheme_request_get_uri(request), app->config.assets.origin,
+                            app->config.assets.lookup);
 
   auto* body = new std::vector<unsigned char>(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::vector<unsigned char>*>(p); }, body);
-  auto stream = Ref<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-  const gint64 length = static_cast<gint64>(g_bytes_get_size(bytes));
-  g_bytes_unref(bytes);
+  BytesPtr bytes(g_bytes_new_with_free_func(body->data(), body->size(),
+                                            [](gpointer p) { delete static_cast<std::vector<unsigned char>*>(p); }, body));
+  auto stream = Ref<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  const gint64 length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
 
   auto reply = Ref<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);
@@ -45,8 +43,8 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // One engine context for every web view: persistent data in the per-user folders of the
 // application identifier, and the asset scheme.
-Ref<WebKitWebContext> make_context(AppState& app) {
-  const std::string& id = app.settings.identity.identifier;
+Ref<WebKitWebContext> make_context(AppRecord& app) {
+  const std::string& id = app.config.identity.app_id;
   GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
   GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
   auto manager = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
@@ -56,7 +54,7 @@ Ref<WebKitWebContext> make_context(AppState& app) {
                                                cookies.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
   auto context = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
-  webkit_web_context_register_uri_scheme(context.get(), app.settings.asset_scheme.c_str(), on_asset_request, &app,
+  webkit_web_context_register_uri_scheme(context.get(), app.config.assets.scheme.c_str(), on_asset_request, &app,
                                          nullptr);
   downloads_attach(app, context.get());
   return context;
@@ -64,21 +62,20 @@ Ref<WebKitWebContext> make_context(AppState& app) {
 
 // ---- Application signals --------------------------------------------------------------------
 
-App handle(AppState* app) {
-  // The AppState lives in a shared_ptr owned by the App handles; the GtkApplication's user data
+App handle(AppRecord* app) {
+  // The AppRecord lives in a shared_ptr owned by the App handles; the GtkApplication's user data
   // holds one handle for the life of the process.
   return *static_cast<App*>(g_object_get_data(G_OBJECT(app->application.get()), "orvel-app"));
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   App self = handle(app);
   if (g_application_command_line_get_is_remote(command_line)) {
     // A later launch of the program, handed over by its own process.
-    gchar** argv = g_application_command_line_get_arguments(command_line, nullptr);
+    StrvPtr argv(g_application_command_line_get_arguments(command_line, nullptr));
     std::vector<std::string> args;
-    for (gchar** a = argv; a && *a; ++a) args.emplace_back(*a);
-    g_strfreev(argv);
+    for (gchar** a = argv.get(); a && *a; ++a) args.emplace_back(*a);
     const gchar* cwd = g_application_command_line_get_cwd(command_line);
     if (app->single_instance) app->single_instance(self, std::move(args), cwd ? cwd : "");
     return 0;
@@ -88,7 +85,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
     if (app->setup) {
       Result<void> result = app->setup(self);
       if (!result) {
-        std::fprintf(stderr, "orvel-lumatra: the setup step failed: %s\n", result.error().message.c_str());
+        std::fprintf(stderr, "%s: the setup step failed: %s\n", g_get_prgname(), result.error().message.c_str());
         std::abort();
       }
     }
@@ -97,7 +94,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
 }
 
 void on_shutdown(GApplication*, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   if (app->window_state) window_state_save(*app);
 }
 
@@ -123,7 +120,7 @@ void on_main_thread(std::function<void()> f) {
 
 // ---- Builder ------------------------------------------------------------------------------------
 
-AppBuilder::AppBuilder() : pending_(std::make_unique<AppState>()) {}
+AppBuilder::AppBuilder() : pending_(std::make_unique<AppRecord>()) {}
 AppBuilder::~AppBuilder() = default;
 AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
 
@@ -152,9 +149,9 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   return *this;
 }
 
-Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) {
-  std::shared_ptr<AppState> app(pending_.release());
-  app->settings = std::move(settings);
+Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
+  std::shared_ptr<AppRecord> app(pending_.release());
+  app->config = std::move(config);
   app->argc = argc;
   app->argv = argv;
 
@@ -162,22 +159,28 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
     const char* display = gdk_get_display_arg_name();
     return std::unexpected(Error{std::string("cannot open display: ") + (display ? display : "")});
   }
-  g_set_application_name(app->settings.identity.product_name.c_str());
+  g_set_application_name(app->config.identity.product_name.c_str());
+  // The name that messages of the process start with; the application would take it from
+  // argv[0] when it runs, but a failure can come earlier.
+  if (argc > 0 && argv[0] && !g_get_prgname()) {
+    gtk::GCharPtr base(g_path_get_basename(argv[0]));
+    g_set_prgname(base.get());
+  }
 
   // Windows show the icon that the icon theme has under the application identifier (installed
   // with the program), in all its sizes; without it, the embedded 32x32 icon.
-  const std::string& icon_name = app->settings.identity.identifier;
+  const std::string& icon_name = app->config.identity.app_id;
   if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon_name.c_str())) {
     gtk_window_set_default_icon_name(icon_name.c_str());
   } else {
-    const config::Icon& icon = app->settings.default_icon;
+    const core::Icon& icon = app->config.default_icon;
     auto pixbuf = gtk::Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
         icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4, nullptr, nullptr));
     gtk_window_set_default_icon(pixbuf.get());
   }
 
   app->application = gtk::Ref<GtkApplication>::adopt(
-      gtk_application_new(app->settings.identity.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
+      gtk_application_new(app->config.identity.app_id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
   GApplication* gapp = G_APPLICATION(app->application.get());
   g_object_set_data_full(G_OBJECT(gapp), "orvel-app", new App(app), [](gpointer p) { delete static_cast<App*>(p); });
   g_signal_connect(gapp, "command-line", G_CALLBACK(gtk::on_command_line), app.get());
@@ -207,6 +210,7 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
   accel("win.zoom-out", {"<Control>minus", "<Control>KP_Subtract"});
   accel("win.zoom-reset", {"<Control>0", "<Control>KP_0"});
 
+  if (const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) app->downloads_dir = dir;
   app->context = gtk::make_context(*app);
   if (app->window_state_options) gtk::window_state_load(*app, App(app).config_dir());
   return App(app);
@@ -214,20 +218,18 @@ Result<App> AppBuilder::build(config::Settings settings, int argc, char** argv) 
 
 // ---- App ----------------------------------------------------------------------------------------
 
-const config::Settings& App::settings() const { return state_->settings; }
-
 int App::run() {
-  return g_application_run(G_APPLICATION(state_->application.get()), state_->argc, state_->argv);
+  return g_application_run(G_APPLICATION(record_->application.get()), record_->argc, record_->argv);
 }
 
 std::optional<Window> App::get_window(std::string_view label) {
-  const auto it = state_->windows.find(label);
-  if (it == state_->windows.end()) return std::nullopt;
+  const auto it = record_->windows.find(label);
+  if (it == record_->windows.end()) return std::nullopt;
   return Window(it->second);
 }
 
 namespace gtk {
-App app_of(const WindowState& w) { return App(w.app.lock()); }
+App app_of(const WindowRecord& w) { return App(w.app.lock()); }
 }  // namespace gtk
 
 }  // namespace platform

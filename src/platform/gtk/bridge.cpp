@@ -74,17 +74,16 @@ constexpr std::string_view dialog_script = R"JS((() => {
 
 void add_script(WebKitUserContentManager* ucm, std::string_view source, const char* world) {
   const std::string text(source);
-  WebKitUserScript* script =
+  UserScriptPtr script(
       world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
             : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(ucm, script);
-  webkit_user_script_unref(script);
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm, script.get());
 }
 
 // What a call answers: a value or the text of a rejection.
-CommandResult answer(WindowState& w, JSCValue* message) {
+CommandResult answer(WindowRecord& w, JSCValue* message) {
   auto app = w.app.lock();
   if (!app || !w.view) return std::unexpected(std::string("the window is gone"));
   // Read now, before anything else can run: the document that posted is the one shown.
@@ -99,8 +98,8 @@ CommandResult answer(WindowState& w, JSCValue* message) {
     return std::unexpected(std::string("invalid bridge call: no command name"));
   const std::string command = cmd->get<std::string>();
 
-  const config::CallSite site{command, w.label, w.label, address};
-  if (!app->settings.capabilities.allows(site))
+  const core::CallSite site{command, w.label, w.label, address};
+  if (!app->config.capabilities.allows(site))
     return std::unexpected("command \"" + command + "\" is not allowed here");
   if (!app->commands) return std::unexpected("command \"" + command + "\" is not known");
 
@@ -116,7 +115,7 @@ CommandResult answer(WindowState& w, JSCValue* message) {
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-  auto& w = **static_cast<std::shared_ptr<WindowState>*>(data);
+  auto& w = **static_cast<std::shared_ptr<WindowRecord>*>(data);
   const CommandResult result = answer(w, message);
   if (!result) {
     webkit_script_message_reply_return_error_message(reply, result.error().c_str());
@@ -131,11 +130,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 }  // namespace
 
-void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager* ucm) {
+void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm, handler_name, world_name);
   g_signal_connect_data(ucm, (std::string("script-message-with-reply-received::") + handler_name).c_str(),
-                        G_CALLBACK(on_message), new std::shared_ptr<WindowState>(window.self.lock()),
-                        [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<WindowState>*>(p); },
+                        G_CALLBACK(on_message), new std::shared_ptr<WindowRecord>(window.self.lock()),
+                        [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); },
                         GConnectFlags(0));
   add_script(ucm, world_script, world_name);
   if (app.dialogs) add_script(ucm, dialog_script, nullptr);

@@ -3,6 +3,7 @@
 // cancelled as soon as it starts.
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
+#include <sys/stat.h>
 
 #include "platform/gtk/internal.hpp"
 
@@ -15,7 +16,7 @@ constexpr const char* temp_suffix = ".wkdownload";
 
 struct Download {
   std::shared_ptr<DownloadHook> hook;
-  std::weak_ptr<AppState> app;
+  std::weak_ptr<AppRecord> app;
   bool failed = false;
   bool reported = false;
 };
@@ -24,9 +25,8 @@ Download* download_of(gpointer data) { return static_cast<Download*>(data); }
 
 // Where the engine would have put the file: its suggested name, reduced to the part after the
 // last "/", in the user's downloads folder, or in the home folder when the system names none.
-std::string proposed_path(const gchar* suggested) {
-  const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (!dir || !*dir) dir = g_get_home_dir();
+std::string proposed_path(const AppRecord& app, const gchar* suggested) {
+  const std::string dir = app.downloads_dir ? *app.downloads_dir : std::string(g_get_home_dir());
   std::string name = suggested ? suggested : "";
   if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
   std::string path = dir;
@@ -40,6 +40,28 @@ bool occupied(const std::string& path) {
   return g_lstat(path.c_str(), &st) == 0;
 }
 
+// The system's content type of a file, by its name and first bytes, as the opener sees it; empty
+// when it cannot tell.
+std::string content_type_of(const std::string& path) {
+  auto file = Ref<GFile>::adopt(g_file_new_for_path(path.c_str()));
+  auto info = Ref<GFileInfo>::adopt(
+      g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  if (!info) return {};
+  const char* type = g_file_info_get_content_type(info.get());
+  return type ? type : "";
+}
+
+bool content_type_is_a(std::string_view type, std::string_view kind) {
+  return g_content_type_is_a(std::string(type).c_str(), std::string(kind).c_str());
+}
+
+// The permission bits of what the path leads to; 0 when it cannot be read.
+unsigned mode_of(const std::string& path) {
+  GStatBuf st;
+  if (g_stat(path.c_str(), &st) != 0) return 0;
+  return static_cast<unsigned>(st.st_mode) & 07777u;
+}
+
 std::optional<std::string> local_path(const gchar* destination) {
   if (!destination) return std::nullopt;
   if (!g_str_has_prefix(destination, "file:")) return std::string(destination);
@@ -50,11 +72,16 @@ std::optional<std::string> local_path(const gchar* destination) {
 
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
   Download* d = download_of(data);
-  auto state = d->app.lock();
+  auto record = d->app.lock();
   std::optional<std::string> chosen;
-  if (state && d->hook->requested) {
-    App app(state);
-    chosen = d->hook->requested(app, proposed_path(suggested));
+  if (record && d->hook->requested) {
+    DownloadRequest request;
+    request.proposed_path = proposed_path(*record, suggested);
+    request.downloads_dir = record->downloads_dir;
+    request.temp_suffix = temp_suffix;
+    request.exists = occupied;
+    App app(record);
+    chosen = d->hook->requested(app, request);
   }
   // With overwriting off, the engine deletes a file it finds at the destination: never let it
   // see one.
@@ -94,10 +121,18 @@ void on_finished(WebKitDownload* download, gpointer data) {
     d->failed = true;
     if (saved) g_unlink(saved->c_str());
   }
-  auto state = d->app.lock();
-  if (!state || !d->hook->finished) return;
-  App app(state);
-  d->hook->finished(app, saved, !d->failed);
+  auto record = d->app.lock();
+  if (!record || !d->hook->finished) return;
+  DownloadResult result;
+  result.path = std::move(saved);
+  result.success = !d->failed;
+  if (result.success && result.path) {
+    result.content_type = content_type_of(*result.path);
+    result.mode = mode_of(*result.path);
+  }
+  result.is_a = content_type_is_a;
+  App app(record);
+  d->hook->finished(app, result);
 }
 
 // A response that the view cannot show becomes a download (attachments already do).
@@ -109,9 +144,9 @@ gboolean on_decide_response(WebKitWebView*, WebKitPolicyDecision* decision, WebK
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-  auto* app = static_cast<AppState*>(data);
+  auto* app = static_cast<AppRecord*>(data);
   WebKitWebView* view = webkit_download_get_web_view(download);
-  std::shared_ptr<WindowState> owner;
+  std::shared_ptr<WindowRecord> owner;
   for (const auto& [label, w] : app->windows)
     if (view && w->view == view) owner = w;
   if (!owner || !owner->options.on_download) {
@@ -129,31 +164,15 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 
 }  // namespace
 
-void downloads_attach(AppState& app, WebKitWebContext* context) {
+void downloads_attach(AppRecord& app, WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &app);
 }
 
-void downloads_attach_view(WindowState& window) {
+void downloads_attach_view(WindowRecord& window) {
   if (window.options.on_download)
     g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_response), nullptr);
 }
 
 }  // namespace gtk
-
-std::string App::download_temp_path(const std::string& destination) const { return destination + gtk::temp_suffix; }
-
-std::optional<std::string> App::content_type_of(const std::string& path) const {
-  auto file = gtk::Ref<GFile>::adopt(g_file_new_for_path(path.c_str()));
-  auto info = gtk::Ref<GFileInfo>::adopt(
-      g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
-  if (!info) return std::nullopt;
-  const char* type = g_file_info_get_content_type(info.get());
-  if (!type || !*type) return std::nullopt;
-  return std::string(type);
-}
-
-bool App::content_type_is_a(std::string_view type, std::string_view kind) const {
-  return g_content_type_is_a(std::string(type).c_str(), std::string(kind).c_str());
-}
 
 }  // namespace platform

@@ -34,6 +34,16 @@ class Ref {
   T* p_ = nullptr;
 };
 
+// A pointer freed with its own free function (boxed types, string vectors).
+template <class T, void (*Free)(T*)>
+struct FreeWith {
+  void operator()(T* p) const { Free(p); }
+};
+template <class T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, FreeWith<T, Free>>;
+using BytesPtr = Owned<GBytes, g_bytes_unref>;
+using StrvPtr = Owned<gchar*, g_strfreev>;
+
 struct GFreeDeleter {
   void operator()(void* p) const { g_free(p); }
 };

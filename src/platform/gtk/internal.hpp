@@ -7,19 +7,25 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/gobject.hpp"
-#include "platform/shell.hpp"
+#include "platform/app.hpp"
 
 namespace platform {
+namespace gtk {
+using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
+}  // namespace gtk
 
-struct WindowState {
+struct PrintJob;
+
+struct WindowRecord {
   std::string label;
   WindowOptions options;
   GtkWindow* window = nullptr;     // owned by GTK (the application holds it until it is destroyed)
   WebKitWebView* view = nullptr;   // owned by the window
-  std::weak_ptr<AppState> app;
-  std::weak_ptr<WindowState> self;
+  std::weak_ptr<AppRecord> app;
+  std::weak_ptr<WindowRecord> self;
 
   // The address of the document in the top frame: set when a load commits and on same-document
   // navigations. While a load is pending (and across its redirects) the engine's own URI already
@@ -27,13 +33,23 @@ struct WindowState {
   // against this one.
   std::string document_uri;
   bool load_pending = false;
-  GtkWidget* print_dialog = nullptr;  // the print dialog while it is open
+  PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
 };
 
 struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp
 
-struct AppState {
-  config::Settings settings;
+// One print request of a window (platform/gtk/print.cpp): the system's print dialog while it is
+// open, then the engine's print operation until it has finished.
+struct PrintJob {
+  std::weak_ptr<AppRecord> app;
+  std::weak_ptr<WindowRecord> window;
+  gtk::Ref<WebKitPrintOperation> operation;
+  GtkWidget* dialog = nullptr;  // a toplevel, owned by GTK; set while it is shown
+  bool printing = false;        // "Print" was chosen: the job lasts until the operation finishes
+};
+
+struct AppRecord {
+  AppConfig config;
   SingleInstanceHook single_instance;
   CommandHandler commands;
   SetupHook setup;
@@ -44,34 +60,36 @@ struct AppState {
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;
   std::shared_ptr<WindowStateStore> window_state;
-  std::map<std::string, std::shared_ptr<WindowState>, std::less<>> windows;
+  std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
+  std::vector<std::unique_ptr<PrintJob>> print_jobs;
+  std::optional<std::string> downloads_dir;  // the user's downloads folder, read once at build
   bool setup_done = false;
   int argc = 0;
   char** argv = nullptr;
 
-  AppState();
-  ~AppState();
+  AppRecord();
+  ~AppRecord();
 };
 
 namespace gtk {
 
 // The App handle of a window's application (the application outlives its windows).
-App app_of(const WindowState& w);
+App app_of(const WindowRecord& w);
 
 // Window-state persistence (platform/gtk/window_state.cpp).
-void window_state_load(AppState& app, const std::string& folder);  // once, at build
-void window_state_attach(AppState& app, WindowState& window);  // before the window is shown
-void window_state_save(AppState& app);                         // once, at exit
+void window_state_load(AppRecord& app, const std::string& folder);  // once, at build
+void window_state_attach(AppRecord& app, WindowRecord& window);  // before the window is shown
+void window_state_save(AppRecord& app);                         // once, at exit
 
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
-void bridge_attach(AppState& app, WindowState& window, WebKitUserContentManager* ucm);
+void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm);
 
 // Downloads (platform/gtk/downloads.cpp): the context's download-started signal, and, in a
 // window with a download hook, responses the view cannot show (after the window's own
 // decide-policy handler).
-void downloads_attach(AppState& app, WebKitWebContext* context);
-void downloads_attach_view(WindowState& window);
+void downloads_attach(AppRecord& app, WebKitWebContext* context);
+void downloads_attach_view(WindowRecord& window);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

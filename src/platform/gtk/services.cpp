@@ -19,19 +19,19 @@ void launch_uri(const std::string& uri) {
 
 void require(bool registered, const char* what) {
   if (registered) return;
-  std::fprintf(stderr, "orvel-lumatra: the %s is used but was never registered\n", what);
+  std::fprintf(stderr, "%s: the %s is used but was never registered\n", g_get_prgname(), what);
   std::abort();
 }
 
 }  // namespace
 
 void App::open_url(const std::string& url) {
-  require(state_->opener, "opener");
+  require(record_->opener, "opener");
   gtk::on_main_thread([url] { launch_uri(url); });
 }
 
 void App::open_path(const std::string& path) {
-  require(state_->opener, "opener");
+  require(record_->opener, "opener");
   gtk::ErrorOut error;
   gtk::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, error.ptr()));
   if (!uri) return;
@@ -39,7 +39,7 @@ void App::open_path(const std::string& path) {
 }
 
 void App::show_message(MessageDialog spec, std::function<void(bool)> on_answer) {
-  require(state_->dialogs, "dialog plugin");
+  require(record_->dialogs, "dialog plugin");
   gtk::on_main_thread([spec = std::move(spec), on_answer = std::move(on_answer)]() mutable {
     GtkMessageType type = GTK_MESSAGE_INFO;
     if (spec.kind == MessageKind::warning) type = GTK_MESSAGE_WARNING;
@@ -64,14 +64,8 @@ void App::show_message(MessageDialog spec, std::function<void(bool)> on_answer) 
   });
 }
 
-std::optional<std::string> App::download_dir() const {
-  const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (!dir || !*dir) return std::nullopt;
-  return std::string(dir);
-}
-
 std::string App::config_dir() const {
-  gtk::GCharPtr dir(g_build_filename(g_get_user_config_dir(), state_->settings.identity.identifier.c_str(), nullptr));
+  gtk::GCharPtr dir(g_build_filename(g_get_user_config_dir(), record_->config.identity.app_id.c_str(), nullptr));
   return dir.get();
 }
 

@@ -1,15 +1,13 @@
 // Windows with a web view: building them from WindowOptions, and the trampolines that turn the
 // engine's signals into calls of the window hooks.
-#include "shell/zoom.hpp"
+#include "core/zoom.hpp"
 #include "platform/gtk/internal.hpp"
-
-#include <gtk/gtkunixprint.h>
 
 namespace platform {
 namespace gtk {
 namespace {
 
-WindowState* state_of(gpointer data) { return static_cast<WindowState*>(data); }
+WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
 // ---- Navigation and new windows --------------------------------------------------------------
 // WebKit asks before every navigation of the top frame and of every sub-frame (NAVIGATION_ACTION;
@@ -21,14 +19,14 @@ std::string request_uri(WebKitNavigationAction* action) {
   return uri ? uri : "";
 }
 
-void deny_new_window(WindowState* w, const std::string& uri) {
+void deny_new_window(WindowRecord* w, const std::string& uri) {
   if (!w->options.on_new_window) return;
   App app = app_of(*w);
   w->options.on_new_window(app, uri);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = record_of(data);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       if (!w->options.on_navigation) return FALSE;
@@ -52,14 +50,14 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 // window.open: no window is ever created.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  deny_new_window(state_of(data), request_uri(action));
+  deny_new_window(record_of(data), request_uri(action));
   return nullptr;
 }
 
 // ---- Page loads -------------------------------------------------------------------------------
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = record_of(data);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       w->load_pending = true;
@@ -84,7 +82,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 
 // Same-document navigations (history.pushState, fragments) change the address without a load.
 void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = record_of(data);
   if (w->load_pending) return;
   const gchar* uri = webkit_web_view_get_uri(view);
   w->document_uri = uri ? uri : "";
@@ -109,8 +107,8 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
 
 // ---- Zoom and window actions -----------------------------------------------------------------
 
-void zoom(WindowState* w, shell::ZoomStep step) {
-  webkit_web_view_set_zoom_level(w->view, shell::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
+void zoom(WindowRecord* w, core::ZoomStep step) {
+  webkit_web_view_set_zoom_level(w->view, core::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
 }
 
 gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
@@ -120,25 +118,25 @@ gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     if (event->delta_y == 0) return TRUE;
     up = event->delta_y < 0;
   }
-  zoom(state_of(data), up ? shell::ZoomStep::in : shell::ZoomStep::out);
+  zoom(record_of(data), up ? core::ZoomStep::in : core::ZoomStep::out);
   return TRUE;
 }
 
-void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(state_of(data)->window); }
+void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(record_of(data)->window); }
 void action_fullscreen(GSimpleAction*, GVariant*, gpointer data) {
-  GtkWindow* window = state_of(data)->window;
+  GtkWindow* window = record_of(data)->window;
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
   if (gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN))
     gtk_window_unfullscreen(window);
   else
     gtk_window_fullscreen(window);
 }
-void action_zoom_in(GSimpleAction*, GVariant*, gpointer data) { zoom(state_of(data), shell::ZoomStep::in); }
-void action_zoom_out(GSimpleAction*, GVariant*, gpointer data) { zoom(state_of(data), shell::ZoomStep::out); }
-void action_zoom_reset(GSimpleAction*, GVariant*, gpointer data) { zoom(state_of(data), shell::ZoomStep::reset); }
+void action_zoom_in(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::in); }
+void action_zoom_out(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::out); }
+void action_zoom_reset(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::reset); }
 
 void on_destroy(GtkWidget*, gpointer data) {
-  WindowState* w = state_of(data);
+  WindowRecord* w = record_of(data);
   w->window = nullptr;
   w->view = nullptr;
   if (auto app = w->app.lock()) app->windows.erase(w->label);
@@ -149,24 +147,23 @@ void on_destroy(GtkWidget*, gpointer data) {
 
 Result<Window> App::build_window(WindowOptions options) {
   using namespace gtk;
-  if (state_->windows.contains(options.label))
+  if (record_->windows.contains(options.label))
     return std::unexpected(Error{"a window labelled \"" + options.label + "\" already exists"});
 
-  auto w = std::make_shared<WindowState>();
+  auto w = std::make_shared<WindowRecord>();
   w->self = w;
   w->label = options.label;
-  w->app = state_;
+  w->app = record_;
   w->options = std::move(options);
   const WindowOptions& o = w->options;
 
   auto ucm = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const std::string& source : o.top_frame_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(ucm.get(), script);
-    webkit_user_script_unref(script);
+    UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(ucm.get(), script.get());
   }
-  bridge_attach(*state_, *w, ucm.get());
+  bridge_attach(*record_, *w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
@@ -177,9 +174,9 @@ Result<Window> App::build_window(WindowOptions options) {
   webkit_settings_set_allow_top_navigation_to_data_urls(settings.get(), TRUE);
 
   // The view is a floating widget: the window takes it over.
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state_->context.get(),
+  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", record_->context.get(),
                                          "user-content-manager", ucm.get(), "settings", settings.get(), nullptr));
-  w->window = GTK_WINDOW(gtk_application_window_new(state_->application.get()));
+  w->window = GTK_WINDOW(gtk_application_window_new(record_->application.get()));
   gtk_window_set_title(w->window, o.title.c_str());
   // The label is the window's role for the window manager (WM_WINDOW_ROLE on X11).
   gtk_window_set_role(w->window, w->label.c_str());
@@ -193,10 +190,10 @@ Result<Window> App::build_window(WindowOptions options) {
 
   // The handlers get a plain pointer; the window and the view each keep the state alive for as
   // long as they exist, so the pointer outlives every signal they can emit.
-  WindowState* raw = w.get();
+  WindowRecord* raw = w.get();
   const auto keep = [&](gpointer object) {
-    g_object_set_data_full(G_OBJECT(object), "orvel-window-state", new std::shared_ptr<WindowState>(w),
-                           [](gpointer p) { delete static_cast<std::shared_ptr<WindowState>*>(p); });
+    g_object_set_data_full(G_OBJECT(object), "orvel-window-state", new std::shared_ptr<WindowRecord>(w),
+                           [](gpointer p) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); });
   };
   keep(w->window);
   keep(w->view);
@@ -223,8 +220,8 @@ Result<Window> App::build_window(WindowOptions options) {
   g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
 
-  state_->windows.emplace(w->label, w);
-  if (state_->window_state) window_state_attach(*state_, *w);
+  record_->windows.emplace(w->label, w);
+  if (record_->window_state) window_state_attach(*record_, *w);
   gtk_widget_show_all(GTK_WIDGET(w->window));
   if (!o.url.empty()) webkit_web_view_load_uri(w->view, o.url.c_str());
   return Window(w);
@@ -233,80 +230,13 @@ Result<Window> App::build_window(WindowOptions options) {
 // ---- Window handle ----------------------------------------------------------------------------
 
 void Window::unminimize() {
-  if (auto w = state_.lock(); w && w->window) gtk_window_deiconify(w->window);
+  if (auto w = record_.lock(); w && w->window) gtk_window_deiconify(w->window);
 }
 void Window::show() {
-  if (auto w = state_.lock(); w && w->window) gtk_widget_show(GTK_WIDGET(w->window));
+  if (auto w = record_.lock(); w && w->window) gtk_widget_show(GTK_WIDGET(w->window));
 }
 void Window::set_focus() {
-  if (auto w = state_.lock(); w && w->window) gtk_window_present(w->window);
-}
-
-void Window::print() {
-  auto w = state_.lock();
-  if (!w || !w->view || !w->window) return;
-  // One print dialog per window: a load that finishes while it is open brings it forward.
-  if (w->print_dialog) {
-    gtk_window_present(GTK_WINDOW(w->print_dialog));
-    return;
-  }
-  // The dialog is the system's print dialog, shown without a loop of its own, so that several
-  // print windows can each have theirs and nothing waits for the user's choice. On "Print" the
-  // operation prints with the chosen printer and settings.
-  auto operation = gtk::Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w->view));
-  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, w->window);
-  auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
-  gtk_print_unix_dialog_set_manual_capabilities(
-      unix_dialog, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
-                                        GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
-                                        GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
-                                        GTK_PRINT_CAPABILITY_SCALE));
-  gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-
-  struct PrintJob {
-    gtk::Ref<WebKitPrintOperation> operation;
-    std::weak_ptr<WindowState> window;
-  };
-  auto* job = new PrintJob{operation, w};
-  g_object_set_data_full(G_OBJECT(dialog), "orvel-print-job", job, [](gpointer p) { delete static_cast<PrintJob*>(p); });
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer) {
-                     if (response == GTK_RESPONSE_APPLY) return;  // "Preview": the dialog stays
-                     auto* job = static_cast<PrintJob*>(g_object_get_data(G_OBJECT(d), "orvel-print-job"));
-                     auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(d);
-                     if (response == GTK_RESPONSE_OK) {
-                       auto settings = gtk::Ref<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(unix_dialog));
-                       webkit_print_operation_set_print_settings(job->operation.get(), settings.get());
-                       webkit_print_operation_set_page_setup(job->operation.get(),
-                                                             gtk_print_unix_dialog_get_page_setup(unix_dialog));
-                       // The operation holds a reference of its own until it has finished; its
-                       // result is ignored.
-                       WebKitPrintOperation* op = job->operation.get();
-                       g_object_set_data_full(G_OBJECT(op), "orvel-printing", new gtk::Ref<WebKitPrintOperation>(job->operation),
-                                              [](gpointer p) { delete static_cast<gtk::Ref<WebKitPrintOperation>*>(p); });
-                       g_signal_connect(op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer) {
-                                          // Released once the engine is done with the signal.
-                                          g_idle_add(
-                                              [](gpointer p) -> gboolean {
-                                                g_object_set_data(G_OBJECT(p), "orvel-printing", nullptr);
-                                                return G_SOURCE_REMOVE;
-                                              },
-                                              o);
-                                        }),
-                                        nullptr);
-                       webkit_print_operation_print(op);
-                     }
-                     gtk_widget_destroy(GTK_WIDGET(d));
-                   }),
-                   nullptr);
-  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer) {
-                     auto* job = static_cast<PrintJob*>(g_object_get_data(G_OBJECT(d), "orvel-print-job"));
-                     if (auto window = job ? job->window.lock() : nullptr; window && window->print_dialog == d)
-                       window->print_dialog = nullptr;
-                   }),
-                   nullptr);
-  w->print_dialog = dialog;
-  gtk_widget_show(dialog);
+  if (auto w = record_.lock(); w && w->window) gtk_window_present(w->window);
 }
 
 }  // namespace platform

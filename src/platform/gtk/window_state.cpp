@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/gtk/internal.hpp"
-#include "shell/window_state.hpp"
+#include "core/window_state.hpp"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -17,7 +17,7 @@
 
 namespace platform {
 
-namespace ws = shell::window_state;
+namespace ws = core::window_state;
 
 struct WindowStateStore {
   std::string path;
@@ -124,12 +124,12 @@ std::optional<ws::Point> position_of(GtkWindow* window, const GdkEventConfigure&
   return ws::Point{frame.x * scale, frame.y * scale};
 }
 
-WindowStateStore* store_of(const WindowState& w) {
+WindowStateStore* store_of(const WindowRecord& w) {
   auto app = w.app.lock();
   return app ? app->window_state.get() : nullptr;
 }
 
-void take(WindowState& w, std::optional<ws::Point> position = std::nullopt) {
+void take(WindowRecord& w, std::optional<ws::Point> position = std::nullopt) {
   WindowStateStore* store = store_of(w);
   if (!store || !w.window) return;
   ws::Facts now = facts_of(w.window);
@@ -141,24 +141,24 @@ void take(WindowState& w, std::optional<ws::Point> position = std::nullopt) {
 }
 
 gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
-  auto* w = static_cast<WindowState*>(data);
+  auto* w = static_cast<WindowRecord*>(data);
   if (w->window) take(*w, position_of(w->window, *event));
   return FALSE;
 }
 
 gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer data) {
-  take(*static_cast<WindowState*>(data));
+  take(*static_cast<WindowRecord*>(data));
   return FALSE;
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-  take(*static_cast<WindowState*>(data));
+  take(*static_cast<WindowRecord*>(data));
   return FALSE;
 }
 
 }  // namespace
 
-void window_state_load(AppState& app, const std::string& folder) {
+void window_state_load(AppRecord& app, const std::string& folder) {
   auto store = std::make_shared<WindowStateStore>();
   const std::string name = app.window_state_options.value_or(WindowStateOptions{}).file_name;
   GCharPtr path(g_build_filename(folder.c_str(), name.c_str(), nullptr));
@@ -168,7 +168,7 @@ void window_state_load(AppState& app, const std::string& folder) {
   app.window_state = std::move(store);
 }
 
-void window_state_attach(AppState& app, WindowState& w) {
+void window_state_attach(AppRecord& app, WindowRecord& w) {
   WindowStateStore* store = app.window_state.get();
   if (!store || !w.window) return;
   GtkWidget* widget = GTK_WIDGET(w.window);
@@ -193,13 +193,13 @@ void window_state_attach(AppState& app, WindowState& w) {
     store->placed[w.label] = false;
   }
 
-  WindowState* raw = &w;  // the window keeps its WindowState alive for as long as it exists
+  WindowRecord* raw = &w;  // the window keeps its WindowRecord alive for as long as it exists
   g_signal_connect(w.window, "configure-event", G_CALLBACK(on_configure), raw);
   g_signal_connect(w.window, "window-state-event", G_CALLBACK(on_window_state), raw);
   g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), raw);
 }
 
-void window_state_save(AppState& app) {
+void window_state_save(AppRecord& app) {
   WindowStateStore* store = app.window_state.get();
   if (!store) return;
   for (const auto& [label, w] : app.windows) {

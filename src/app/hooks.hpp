@@ -1,0 +1,26 @@
+#pragma once
+// The window hooks of the web content policy.
+#include <memory>
+#include <string>
+
+#include "core/settings.hpp"
+#include "core/url.hpp"
+#include "platform/app.hpp"
+
+namespace app {
+
+// Hands the address to the system's default handler when its scheme is one the system is asked
+// to open; drops it otherwise. Never waits for the handler; a failed hand-over is ignored.
+void abrir_externo(platform::App& app, const core::Url& url);
+
+// Navigation hook (main window and print windows): lets the addresses of the in-window rule load
+// and cancels the others, handing them over.
+bool navigation_hook(platform::App& app, const std::string& url);
+// New-window hook (main window only): no window is created; the address is handed over.
+void new_window_hook(platform::App& app, const std::string& url);
+
+// Download hook (main window only): saves into the downloads folder under a free name, opens
+// what was saved unless the system would run it, and tells the user when a download failed.
+std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& settings);
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#include "app/imprimir.hpp"
+
+#include <atomic>
+
+#include "app/hooks.hpp"
+#include "core/print_rules.hpp"
+
+namespace app {
+namespace {
+
+// Numbers of the print windows of this run: impressao-0, impressao-1, ...
+std::atomic<uint32_t> print_windows{0};
+
+// Every finished load of a print window (the first one, a reload, a link followed inside the
+// document) brings up the print dialog.
+void on_print_window_load(platform::Window& window, platform::PageLoad event) {
+  if (event == platform::PageLoad::finished) window.print();
+}
+
+}  // namespace
+
+platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args) {
+  auto janela = core::preparar(args, print_windows);
+  if (!janela) return std::unexpected(janela.error());
+
+  platform::WindowOptions options;
+  options.label = std::move(janela->label);
+  options.url = std::move(janela->url);
+  options.title = std::move(janela->title);
+  options.inner_size = {core::window_width, core::window_height};
+  options.center = true;
+  options.on_navigation = navigation_hook;
+  options.on_page_load = on_print_window_load;
+  // No new-window hook (the platform refuses new windows), no download hook, no scripts.
+
+  platform::Result<platform::Window> window = app.build_window(std::move(options));
+  if (!window) return std::unexpected(window.error().message);
+  return nullptr;
+}
+
+platform::CommandResult handle_command(platform::App& app, const core::Settings& settings,
+                                       const platform::Invocation& call) {
+  if (call.command == settings.print_command) return imprimir(app, call.args);
+  return std::unexpected("comando desconhecido: " + call.command);
+}
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#include "app/run.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/imprimir.hpp"
+#include "core/asset_table.hpp"
+
+// LeakSanitizer checks at exit, which _exit skips; a sanitized build runs the check itself.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEL_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_LEAK_CHECK 1
+#endif
+#endif
+#ifdef ORVEL_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace app {
+namespace {
+
+// Ends the process at once, whatever other threads are doing. In a sanitized build the leak
+// check runs first; a leak is reported (the report fails the tests) but does not change the
+// exit status.
+[[noreturn]] void end_process(int status) {
+  std::fflush(nullptr);
+#ifdef ORVEL_LEAK_CHECK
+  __lsan_do_recoverable_leak_check();
+#endif
+  _exit(status);
+}
+
+constexpr size_t settings_stack_size = 8 * 1024 * 1024;
+constexpr const char* startup_failure = "erro ao abrir o Orvel Lumatra";
+
+[[noreturn]] void stop(const char* message, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", message, detail.c_str());
+  end_process(1);
+}
+
+// The settings record is built on a thread of its own with an 8 MiB stack.
+core::Settings make_settings_on_thread() {
+  struct Slot {
+    std::expected<core::Settings, std::string> result{std::unexpected("not built")};
+  } slot;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, settings_stack_size);
+  pthread_t thread;
+  const int rc = pthread_create(
+      &thread, &attr,
+      [](void* p) -> void* {
+        static_cast<Slot*>(p)->result = core::make_settings();
+        return nullptr;
+      },
+      &slot);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) stop("unable to create thread with 8MiB stack", std::strerror(rc));
+  pthread_join(thread, nullptr);
+  if (!slot.result) {
+    // The record is made of constants only: a failure is a fault of the build.
+    std::fprintf(stderr, "orvel-lumatra: invalid settings: %s\n", slot.result.error().c_str());
+    std::abort();
+  }
+  return std::move(*slot.result);
+}
+
+}  // namespace
+
+platform::AppConfig platform_config(const core::Settings& settings) {
+  platform::AppConfig config;
+  config.identity.app_id = settings.identity.identifier;
+  config.identity.product_name = settings.identity.product_name;
+  config.identity.version = settings.identity.version;
+  config.capabilities = settings.capabilities;
+  config.assets.scheme = settings.asset_scheme;
+  config.assets.origin = settings.asset_origin;
+  config.assets.lookup = core::asset_table::get;
+  config.default_icon = settings.default_icon;
+  return config;
+}
+
+void run(int argc, char** argv) {
+  // Filled in below, before the event loop can call anything that reads it; never changed after.
+  auto settings = std::make_shared<core::Settings>();
+
+  platform::AppBuilder builder;
+  builder.single_instance(on_second_launch)
+      .window_state()
+      .opener()
+      .dialogs()
+      .command_handler([settings](platform::App& app, const platform::Invocation& call) {
+        return handle_command(app, *settings, call);
+      })
+      .setup([settings](platform::App& app) { return setup(app, *settings); });
+
+  *settings = make_settings_on_thread();
+  platform::Result<platform::App> app = builder.build(platform_config(*settings), argc, argv);
+  if (!app) stop(startup_failure, app.error().message);
+
+  const int status = app->run();
+  // A background task still running (an update check waiting for the service) ends with the
+  // process; nothing waits for it, and no library clean-up can race with it.
+  end_process(status);
+}
+
+}  // namespace app

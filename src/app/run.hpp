@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/settings.hpp"
+#include "platform/app.hpp"
+
+namespace app {
+
+// The whole start of the program: builds the application and runs its event loop. Ends the
+// process when the loop ends.
+void run(int argc, char** argv);
+
+// What the platform is given of the settings record.
+platform::AppConfig platform_config(const core::Settings& settings);
+
+// Called once when the event loop is ready: the main window and the update check.
+platform::Result<void> setup(platform::App& app, const core::Settings& settings);
+
+// Called in the running copy for each later launch of the program.
+void on_second_launch(platform::App& app, std::vector<std::string> args, std::string cwd);
+
+}  // namespace app

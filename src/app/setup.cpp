@@ -1,0 +1,30 @@
+#include "app/hooks.hpp"
+#include "core/desktop_object.hpp"
+#include "app/run.hpp"
+#include "app/update_check.hpp"
+
+namespace app {
+
+platform::Result<void> setup(platform::App& app, const core::Settings& settings) {
+  platform::WindowOptions main;
+  main.label = std::string(core::main_window_label);
+  main.url = settings.asset_origin + "/index.html";
+  main.title = settings.main_window_title;
+  main.center = true;
+  main.inner_size = {1280.0, 820.0};
+  main.min_inner_width = 900.0;
+  main.min_inner_height = 600.0;
+  main.zoom_hotkeys = true;
+  main.top_frame_scripts = {core::desktop_object_script(settings.identity.version, settings.platform_word)};
+  main.on_navigation = navigation_hook;
+  main.on_new_window = new_window_hook;
+  main.on_download = download_hook(settings);
+
+  platform::Result<platform::Window> window = app.build_window(std::move(main));
+  if (!window) return std::unexpected(window.error());
+
+  verificar_atualizacao(app, settings);
+  return {};
+}
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#include "app/run.hpp"
+
+namespace app {
+
+void on_second_launch(platform::App& app, std::vector<std::string>, std::string) {
+  std::optional<platform::Window> main = app.get_window(core::main_window_label);
+  if (!main) return;  // the main window was closed: nothing visible happens
+  main->unminimize();
+  main->show();
+  main->set_focus();
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#include "app/update_check.hpp"
+
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/http.hpp"
+#include "core/update_offer.hpp"
+
+namespace app {
+namespace {
+
+// The check's own thread: fetch, compare, and hand the offer to the dialog. Every failure ends
+// it without a word.
+void check(platform::App app, std::string base_url, std::string own_version) {
+  try {
+    platform::http::Request request;
+    request.url = base_url + std::string(core::document_path);
+    request.deadline = std::chrono::seconds(15);
+    request.max_redirects = 4;
+    request.protocols = {"http", "https"};
+    platform::Result<platform::http::Response> response = platform::http::get(request);
+    if (!response) return;
+
+    std::optional<core::Offer> offer = core::offer_for(response->status, response->body, own_version, base_url);
+    if (!offer) return;
+
+    platform::MessageDialog dialog;
+    dialog.title = std::string(core::dialog_title);
+    dialog.message = std::move(offer->message);
+    dialog.kind = platform::MessageKind::info;
+    dialog.ok_label = std::string(core::download_button);
+    dialog.cancel_label = std::string(core::later_button);
+    app.show_message(std::move(dialog), [app, url = std::move(offer->download_url)](bool confirmed) mutable {
+      if (confirmed) app.open_url(url);
+    });
+  } catch (const std::exception&) {
+    // Whatever the service sent, the check simply ends.
+  }
+}
+
+}  // namespace
+
+void verificar_atualizacao(const platform::App& app, const core::Settings& settings) {
+  try {
+    std::thread(check, app, settings.service_base_url, settings.identity.version).detach();
+  } catch (const std::system_error&) {
+    // No thread, no check.
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,10 @@
+#pragma once
+#include "core/settings.hpp"
+#include "platform/app.hpp"
+
+namespace app {
+
+// Starts the check for a newer published version on a background thread and returns at once.
+void verificar_atualizacao(const platform::App& app, const core::Settings& settings);
+
+}  // namespace app

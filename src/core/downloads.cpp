@@ -1,0 +1,143 @@
+#include "core/downloads.hpp"
+
+#include <array>
+
+#include "core/text.hpp"
+
+namespace core {
+namespace {
+
+struct Split {
+  std::optional<std::string> folder;
+  std::string name;
+};
+
+Split split_path(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::nullopt, std::string(path)};
+  // A path right under the root keeps the root as its folder.
+  std::string_view folder = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  return {std::string(folder), std::string(path.substr(slash + 1))};
+}
+
+bool only_white_space(std::string_view utf8) { return core::trim_white_space(utf8).empty(); }
+
+std::string join(const std::optional<std::string>& folder, std::string_view name) {
+  if (!folder) return std::string(name);
+  std::string out = *folder;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+}  // namespace
+
+std::string escolher_destino(std::string_view proposed, const std::optional<std::string>& downloads_dir,
+                             const ExistsQuery& exists) {
+  Split parts = split_path(proposed);
+
+  std::string name = std::move(parts.name);
+  if (name.empty() || name == "." || name == ".." || !core::is_valid_utf8(name) || only_white_space(name))
+    name = std::string(nome_padrao);
+
+  const std::optional<std::string>& folder = downloads_dir ? downloads_dir : parts.folder;
+
+  std::string plain = join(folder, name);
+  if (!exists(plain)) return plain;
+
+  // Only the last extension moves behind the number; a leading dot starts no extension.
+  std::string_view stem = name, extension;
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot != 0) {
+    stem = std::string_view(name).substr(0, dot);
+    extension = std::string_view(name).substr(dot);
+  }
+  for (int n = primeiro_numero; n <= ultimo_numero; ++n) {
+    std::string numbered_name;
+    numbered_name.append(stem).append(" (").append(std::to_string(n)).append(")").append(extension);
+    std::string candidate = join(folder, numbered_name);
+    if (!exists(candidate)) return candidate;
+  }
+  return plain;
+}
+
+// ---- Downloads in flight ------------------------------------------------------------------------
+
+std::optional<std::string> DestinosEmUso::reservar(std::string_view proposed,
+                                                   const std::optional<std::string>& downloads_dir,
+                                                   const ExistsQuery& exists, const TempPathOf& temp_path_of) {
+  const auto taken = [&](const std::string& path) {
+    const std::string temp = temp_path_of(path);
+    if (held_.contains(path) || held_.contains(temp) || exists(path) || exists(temp)) return true;
+    for (const std::string& other : held_)
+      if (temp_path_of(other) == path) return true;
+    return false;
+  };
+  std::string destination = escolher_destino(proposed, downloads_dir, taken);
+  if (taken(destination)) return std::nullopt;
+  held_.insert(destination);
+  return destination;
+}
+
+void DestinosEmUso::liberar(const std::string& destination) { held_.erase(destination); }
+
+// ---- Run or display -----------------------------------------------------------------------------
+
+namespace {
+
+// Content types that the desktop runs, installs or executes when asked to open them. Their
+// subtypes count too: the shared MIME database files the scripting languages (shell, Python,
+// Perl, Ruby, ...) and AppImages under application/x-executable.
+constexpr std::array run_kinds = {
+    "application/x-executable",
+    "application/x-pie-executable",
+    "application/x-sharedlib",
+    "application/x-shellscript",
+    "application/x-desktop",
+    "application/vnd.appimage",
+    "application/x-appimage",
+    "application/x-iso9660-appimage",
+    "application/vnd.debian.binary-package",
+    "application/x-deb",
+    "application/x-rpm",
+    "application/x-redhat-package-manager",
+    "application/vnd.flatpak",
+    "application/vnd.flatpak.ref",
+    "application/vnd.flatpak.repo",
+    "application/vnd.snap",
+    "application/x-java-archive",
+    "application/x-java-jnlp-file",
+    "application/vnd.android.package-archive",
+    "application/x-ms-dos-executable",
+    "application/x-msdownload",
+    "application/x-dosexec",
+    "application/vnd.microsoft.portable-executable",
+    "application/x-ms-ne-executable",
+    "application/x-msi",
+    "application/x-ms-shortcut",
+    "application/x-bat",
+};
+
+// Kinds under application/x-executable in the MIME database that the desktop displays as text:
+// JavaScript and JSON (JSON is filed as a subtype of JavaScript).
+constexpr std::array displayed_kinds = {
+    "application/ecmascript",
+    "application/javascript",
+    "application/json",
+};
+
+}  // namespace
+
+bool seria_executado(std::string_view content_type, unsigned mode,
+                     const std::function<bool(std::string_view, std::string_view)>& is_a) {
+  constexpr unsigned any_execute_bit = 0111;
+  if (mode & any_execute_bit) return true;
+  if (content_type.empty()) return true;  // nothing known about the file: better left alone
+  const auto is_any = [&](const auto& kinds) {
+    for (std::string_view kind : kinds)
+      if (content_type == kind || is_a(content_type, kind)) return true;
+    return false;
+  };
+  return is_any(run_kinds) && !is_any(displayed_kinds);
+}
+
+}  // namespace core

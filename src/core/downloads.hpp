@@ -1,0 +1,58 @@
+#pragma once
+// Where a download is saved, and whether a saved file may be opened.
+//
+// Pure rules: the file system reaches them only through the queries passed in.
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// True when something is at the path.
+using ExistsQuery = std::function<bool(const std::string& path)>;
+
+inline constexpr std::string_view nome_padrao = "arquivo";
+inline constexpr int primeiro_numero = 2;
+inline constexpr int ultimo_numero = 999;
+
+// The path a download proposed at `proposed` is saved to: its file name (or "arquivo") in the
+// downloads folder (or, when there is none, in the proposed folder), numbered "name (2).ext",
+// "name (3).ext", ... up to 999 when taken. When every numbered name is taken too, the plain
+// name comes back; the caller must not save over it.
+//
+// The proposed path splits at its last "/": the folder is the text before it ("/" for a path
+// right under the root; none when there is no "/"), the file name the text after it. A file
+// name that is empty, "." or "..", not valid UTF-8, or only white space becomes "arquivo".
+std::string escolher_destino(std::string_view proposed, const std::optional<std::string>& downloads_dir,
+                             const ExistsQuery& exists);
+
+// Destinations handed to downloads that are still running. Until the engine moves its
+// temporary file into place the chosen name is not on disk, so a second download of the same
+// name must not get it too; nor may a name collide with another download's temporary file.
+class DestinosEmUso {
+ public:
+  // Gives the path of the file the engine writes before the destination exists.
+  using TempPathOf = std::function<std::string(const std::string& destination)>;
+
+  // A destination for the proposed path that is free on disk (`exists`) and among the
+  // downloads in flight, with its temporary file free too; it is then held until liberar().
+  // Nothing when every name is taken.
+  std::optional<std::string> reservar(std::string_view proposed, const std::optional<std::string>& downloads_dir,
+                                      const ExistsQuery& exists, const TempPathOf& temp_path_of);
+  void liberar(const std::string& destination);
+
+ private:
+  std::set<std::string> held_;
+};
+
+// True when the system would run the file rather than display it: it is marked executable
+// (`mode` holds the POSIX permission bits), or its content type is an executable, a shared
+// library, a script, a desktop launcher, an AppImage, a package or another installer.
+// `is_a(type, kind)` tells whether a content type is the kind or a subtype of it. An empty
+// content type (the file could not be examined) counts as run.
+bool seria_executado(std::string_view content_type, unsigned mode,
+                     const std::function<bool(std::string_view type, std::string_view kind)>& is_a);
+
+}  // namespace core

@@ -1,0 +1,15 @@
+#pragma once
+// The default window icon, generated from icons/32x32.png at build time.
+
+namespace core {
+
+struct Icon {
+  int width;
+  int height;
+  const unsigned char* rgba;  // width * height * 4 bytes, rows top to bottom, not premultiplied
+};
+
+// The 32x32 default window icon.
+extern const Icon default_window_icon;
+
+}  // namespace core

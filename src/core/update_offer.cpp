@@ -1,0 +1,33 @@
+#include "core/update_offer.hpp"
+
+#include "core/text.hpp"
+#include "core/update_version.hpp"
+
+namespace core {
+
+std::string compose_message(const VersaoPublicada& published, std::string_view own_version) {
+  std::string message = "Há uma versão nova do programa Orvel Lumatra (";
+  message += published.versao;
+  message += "). Você está com a ";
+  message += own_version;
+  message += ".\n\nBaixe e instale por cima: seus dados continuam no sistema.";
+  if (published.notas && !core::trim_white_space(*published.notas).empty()) {
+    message += "\n\nNovidades: ";
+    message += *published.notas;
+  }
+  return message;
+}
+
+std::optional<Offer> offer_for(long status, std::string_view body, std::string_view own_version,
+                               std::string_view base_url) {
+  if (status >= 400) return std::nullopt;
+  auto document = read_document(body);
+  if (!document) return std::nullopt;
+  if (!is_newer(parse_version(document->versao), parse_version(own_version))) return std::nullopt;
+  Offer offer;
+  offer.message = compose_message(*document, own_version);
+  offer.download_url = document->linux ? *document->linux : std::string(base_url) + std::string(download_page_path);
+  return offer;
+}
+
+}  // namespace core

@@ -1,0 +1,111 @@
+#pragma once
+// The web-view application: its builder and event loop, the single-instance guard,
+// window-state persistence, the opener, message dialogs and the path service.
+//
+// The platform interface shows no toolkit or engine type: the program's wiring compiles against
+// it alone. The GTK 3 + WebKitGTK backend lives in platform/gtk/, an in-memory one for tests in
+// platform/fake/.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/assets.hpp"
+#include "core/capabilities.hpp"
+#include "core/icon.hpp"
+#include "platform/command.hpp"
+#include "platform/dialog.hpp"
+#include "platform/result.hpp"
+#include "platform/window.hpp"
+
+namespace platform {
+
+// Who the application is to the system.
+struct Identity {
+  std::string app_id;  // reverse domain: the session-bus name, the per-user folders, the icon name
+  std::string product_name;
+  std::string version;
+};
+
+// The program's embedded files, served to its web views under an origin of their own.
+struct AssetSource {
+  std::string scheme;  // registered with the engine
+  std::string origin;  // scheme://host
+  core::AssetLookup lookup;
+};
+
+// Everything the platform takes from the program when it builds the application.
+struct AppConfig {
+  Identity identity;
+  core::CapabilitySet capabilities;  // every command-bridge call is checked against it
+  AssetSource assets;
+  core::Icon default_icon;  // for windows, when the icon theme has none under the app id
+};
+
+// The backend's own record of the running application.
+struct AppRecord;
+
+// The running application. Copies are cheap clones of one handle. Methods marked "any thread"
+// may be called from background threads; everything else belongs to the UI thread.
+class App {
+ public:
+  explicit App(std::shared_ptr<AppRecord> record) : record_(std::move(record)) {}
+
+  Result<Window> build_window(WindowOptions options);
+  std::optional<Window> get_window(std::string_view label);
+
+  // Hands an address or a file to the system's default handler for it, naming no application.
+  // Does not wait for the handler; a failure is ignored. Any thread.
+  void open_url(const std::string& url);
+  void open_path(const std::string& path);
+
+  // Shows a message box attached to no window, without blocking the caller; `on_answer` runs on
+  // the UI thread with true when the confirming button was chosen. Any thread.
+  void show_message(MessageDialog dialog, std::function<void(bool confirmed)> on_answer = {});
+
+  // Path service: the application's per-user configuration folder.
+  std::string config_dir() const;
+
+  // Runs the event loop until the user quits or the last window has closed; the exit status.
+  int run();
+
+ private:
+  std::shared_ptr<AppRecord> record_;
+};
+
+// ---- Builder ------------------------------------------------------------------------------
+
+// Called in the running copy for each later launch of the program, with that launch's command
+// line and working directory.
+using SingleInstanceHook = std::function<void(App&, std::vector<std::string> args, std::string cwd)>;
+// Called once on the UI thread when the event loop is ready.
+using SetupHook = std::function<Result<void>(App&)>;
+
+struct WindowStateOptions {
+  std::string file_name = ".window-state.json";
+};
+
+class AppBuilder {
+ public:
+  AppBuilder();
+  ~AppBuilder();
+  AppBuilder(AppBuilder&&) noexcept;
+
+  AppBuilder& single_instance(SingleInstanceHook hook);
+  AppBuilder& window_state(WindowStateOptions options = {});
+  AppBuilder& opener();
+  AppBuilder& dialogs();
+  AppBuilder& command_handler(CommandHandler handler);
+  AppBuilder& setup(SetupHook hook);
+
+  // Builds the application. When another copy of the program is running, this launch is handed
+  // over to it and the process ends here with status 0.
+  Result<App> build(AppConfig config, int argc, char** argv);
+
+ private:
+  std::unique_ptr<AppRecord> pending_;
+};
+
+}  // namespace platform

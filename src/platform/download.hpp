@@ -1,0 +1,51 @@
+#pragma once
+// The download hook of a window: where each file goes, and what became of it. Each event hands
+// the hook one plain record.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class App;
+
+// A download is about to be written.
+struct DownloadRequest {
+  // The engine's suggested file name in the user's downloads folder, or in the home folder when
+  // the system names none.
+  std::string proposed_path;
+  // The user's downloads folder, when the system names one (read once per run).
+  std::optional<std::string> downloads_dir;
+  // While it runs, a download bound for D is written to D + temp_suffix and moved into place
+  // when its body is complete.
+  std::string temp_suffix;
+  // Something is at the path: a file, a folder, or a symbolic link, dangling or not.
+  std::function<bool(const std::string& path)> exists;
+};
+
+// A download has ended.
+struct DownloadResult {
+  // The path the download was bound for, when it got that far: with `success`, where the file
+  // now is.
+  std::optional<std::string> path;
+  bool success = false;
+  // Of the saved file, after a success; otherwise empty and 0. The system's content type (by the
+  // file's name and first bytes, as the opener sees it; empty when it cannot tell) and the
+  // file's permission bits.
+  std::string content_type;
+  unsigned mode = 0;
+  // True when the content type is `kind` or a subtype of it in the system's type hierarchy.
+  std::function<bool(std::string_view type, std::string_view kind)> is_a;
+};
+
+struct DownloadHook {
+  // The answer is the path to save to, or nothing to cancel the download (it then finishes
+  // unsuccessfully). The platform never lets a download replace a file that is already at the
+  // answered path.
+  std::function<std::optional<std::string>(App&, const DownloadRequest&)> requested;
+  // Called once for every download that reached the hook.
+  std::function<void(App&, const DownloadResult&)> finished;
+};
+
+}  // namespace platform

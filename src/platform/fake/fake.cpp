@@ -1,0 +1,170 @@
+// The in-memory platform.
+#include "platform/fake/fake.hpp"
+
+#include <utility>
+
+namespace platform {
+
+// ---- Builder --------------------------------------------------------------------------------
+
+AppBuilder::AppBuilder() : pending_(std::make_unique<AppRecord>()) {}
+AppBuilder::~AppBuilder() = default;
+AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
+
+AppBuilder& AppBuilder::single_instance(SingleInstanceHook hook) {
+  pending_->single_instance = std::move(hook);
+  return *this;
+}
+AppBuilder& AppBuilder::window_state(WindowStateOptions options) {
+  pending_->window_state = std::move(options);
+  return *this;
+}
+AppBuilder& AppBuilder::opener() {
+  pending_->opener = true;
+  return *this;
+}
+AppBuilder& AppBuilder::dialogs() {
+  pending_->dialogs = true;
+  return *this;
+}
+AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
+  pending_->commands = std::move(handler);
+  return *this;
+}
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  pending_->setup = std::move(hook);
+  return *this;
+}
+
+Result<App> AppBuilder::build(AppConfig config, int, char**) {
+  std::shared_ptr<AppRecord> app(pending_.release());
+  app->config = std::move(config);
+  return App(app);
+}
+
+// ---- App ------------------------------------------------------------------------------------
+
+Result<Window> App::build_window(WindowOptions options) {
+  if (record_->windows.contains(options.label))
+    return std::unexpected(Error{"a window labelled \"" + options.label + "\" already exists"});
+  auto w = std::make_shared<WindowRecord>();
+  w->options = std::move(options);
+  record_->windows.emplace(w->options.label, w);
+  record_->built.push_back(w);
+  return Window(w);
+}
+
+std::optional<Window> App::get_window(std::string_view label) {
+  const auto it = record_->windows.find(label);
+  if (it == record_->windows.end()) return std::nullopt;
+  return Window(it->second);
+}
+
+void App::open_url(const std::string& url) {
+  {
+    std::lock_guard lock(record_->mutex);
+    record_->opened_urls.push_back(url);
+  }
+  record_->changed.notify_all();
+}
+
+void App::open_path(const std::string& path) {
+  {
+    std::lock_guard lock(record_->mutex);
+    record_->opened_paths.push_back(path);
+  }
+  record_->changed.notify_all();
+}
+
+void App::show_message(MessageDialog dialog, std::function<void(bool)> on_answer) {
+  {
+    std::lock_guard lock(record_->mutex);
+    record_->shown.push_back({std::move(dialog), std::move(on_answer)});
+  }
+  record_->changed.notify_all();
+}
+
+std::string App::config_dir() const { return record_->config_dir; }
+
+// Runs the setup step once, as the event loop does when it is ready, and ends at once.
+int App::run() {
+  if (!record_->ran && record_->setup) {
+    record_->ran = true;
+    if (!record_->setup(*this)) return 1;
+  }
+  return 0;
+}
+
+// ---- Window ---------------------------------------------------------------------------------
+
+namespace {
+void note(const std::weak_ptr<WindowRecord>& record, const char* call) {
+  if (auto w = record.lock(); w && w->open) w->calls.emplace_back(call);
+}
+}  // namespace
+
+void Window::unminimize() { note(record_, "unminimize"); }
+void Window::show() { note(record_, "show"); }
+void Window::set_focus() { note(record_, "set_focus"); }
+void Window::print() { note(record_, "print"); }
+
+// ---- HTTP -----------------------------------------------------------------------------------
+
+Result<http::Response> http::get(const Request& request) {
+  fake::Http& h = fake::http();
+  std::lock_guard lock(h.mutex);
+  h.requests.push_back(request);
+  if (h.script.empty()) return std::unexpected(Error{"no answer scripted"});
+  Result<Response> answer = std::move(h.script.front());
+  h.script.pop_front();
+  return answer;
+}
+
+// ---- For the tests ----------------------------------------------------------------------------
+
+namespace fake {
+
+std::shared_ptr<AppRecord> make_app(AppConfig config) {
+  auto app = std::make_shared<AppRecord>();
+  app->config = std::move(config);
+  app->opener = true;
+  app->dialogs = true;
+  return app;
+}
+
+bool wait_until(AppRecord& app, const std::function<bool(const AppRecord&)>& done, std::chrono::milliseconds limit) {
+  std::unique_lock lock(app.mutex);
+  return app.changed.wait_for(lock, limit, [&] { return done(app); });
+}
+
+void answer(AppRecord& app, size_t index, bool confirmed) {
+  std::function<void(bool)> on_answer;
+  {
+    std::lock_guard lock(app.mutex);
+    if (index >= app.shown.size()) return;
+    on_answer = app.shown[index].on_answer;
+  }
+  if (on_answer) on_answer(confirmed);
+}
+
+void close(AppRecord& app, const std::string& label) {
+  const auto it = app.windows.find(label);
+  if (it == app.windows.end()) return;
+  it->second->open = false;
+  app.windows.erase(it);
+}
+
+Http& http() {
+  static Http client;
+  return client;
+}
+
+void reset_http() {
+  Http& h = http();
+  std::lock_guard lock(h.mutex);
+  h.requests.clear();
+  h.script.clear();
+}
+
+}  // namespace fake
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// An in-memory platform for the program's unit tests. It implements the platform interface
+// without a display: building a window records its options, and every request of the program
+// (an address or a file to open, a dialog, an HTTP request, a window operation) is recorded for
+// the test to read. The test plays the engine and the user: it calls the hooks that the program
+// put on a window, answers dialogs and scripts HTTP answers.
+//
+// Link orvel_platform_fake instead of orvel_platform; nothing else changes for the program.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app.hpp"
+#include "platform/http.hpp"
+
+namespace platform {
+
+// One window the program built.
+struct WindowRecord {
+  WindowOptions options;
+  bool open = true;
+  // The handle's operations in the order they were asked for: "unminimize", "show",
+  // "set_focus", "print".
+  std::vector<std::string> calls;
+};
+
+struct AppRecord {
+  AppConfig config;
+  SingleInstanceHook single_instance;
+  CommandHandler commands;
+  SetupHook setup;
+  bool opener = false;
+  bool dialogs = false;
+  std::optional<WindowStateOptions> window_state;
+  std::string config_dir = "/fake/config";
+  bool ran = false;
+
+  std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;  // open ones, by label
+  std::vector<std::shared_ptr<WindowRecord>> built;                           // every one, in order
+
+  // What the program asked for from any thread; read under `mutex`, or after `wait_until`.
+  struct Dialog {
+    MessageDialog dialog;
+    std::function<void(bool confirmed)> on_answer;
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> opened_urls;
+  std::vector<std::string> opened_paths;
+  std::vector<Dialog> shown;
+};
+
+namespace fake {
+
+// A fresh application as the builder would make it, with the opener and the dialogs on.
+std::shared_ptr<AppRecord> make_app(AppConfig config = {});
+
+// Waits (up to a generous limit, for work that the program does on threads of its own) until
+// `done` holds for the record; false when it never did.
+bool wait_until(AppRecord& app, const std::function<bool(const AppRecord&)>& done,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// The user answers dialog `index` (in the order shown): its `on_answer` runs here, as it would on
+// the UI thread.
+void answer(AppRecord& app, size_t index, bool confirmed);
+
+// The window closes, as when the user closes it.
+void close(AppRecord& app, const std::string& label);
+
+// HTTP: every request is recorded; each answer is taken from the front of the script (an empty
+// script answers with an error).
+struct Http {
+  std::mutex mutex;
+  std::vector<http::Request> requests;
+  std::deque<Result<http::Response>> script;
+};
+Http& http();  // the process's one client; reset it at the start of a test
+void reset_http();
+
+}  // namespace fake
+}  // namespace platform
