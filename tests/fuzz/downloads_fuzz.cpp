@@ -1,10 +1,11 @@
 // The name a download is saved under: always in its folder, never a name that is taken (with
 // fewer taken names than numbers to try), a plain file name within the file system's limit of
-// 255 bytes; and two downloads in flight never get the same destination.
+// 255 bytes; and two downloads in flight never get the same destination, nor one whose
+// temporary file's name is too long.
 #include <set>
 
 #include "fuzz.hpp"
-#include "policy/downloads.hpp"
+#include "core/downloads.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::set<std::string> taken(in.size() > 2 ? in.begin() + 2 : in.end(), in.end());
   const auto exists = [&](const std::string& path) { return taken.contains(path); };
 
-  const std::string chosen = policy::escolher_destino(proposed, folder, exists);
+  const std::string chosen = core::escolher_destino(proposed, folder, exists);
   const size_t slash = chosen.rfind('/');
   const std::string_view name = slash == std::string::npos ? std::string_view(chosen) : std::string_view(chosen).substr(slash + 1);
   const std::string where = slash == std::string::npos ? std::string() : chosen.substr(0, slash);
@@ -41,12 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!taken.contains(chosen), "%s is taken", fuzz::printable(chosen).c_str());
 
   // Two downloads of the same name at once.
-  policy::DestinosEmUso in_flight;
+  core::DestinosEmUso in_flight;
   const auto temp_of = [](const std::string& d) { return d + ".wkdownload"; };
   const auto first = in_flight.reservar(proposed, folder, exists, temp_of);
   const auto second = in_flight.reservar(proposed, folder, exists, temp_of);
   FUZZ_CHECK(first && second && *first != *second && !taken.contains(*first) && !taken.contains(*second),
              "two downloads of %s", fuzz::printable(proposed).c_str());
   FUZZ_CHECK(*second != temp_of(*first) && *first != temp_of(*second), "a destination is the other's temporary file");
+  for (const std::string& d : {*first, *second}) {
+    const std::string temp = temp_of(d);
+    FUZZ_CHECK(temp.size() - temp.rfind('/') - 1 <= name_max, "temporary file %s", fuzz::printable(temp).c_str());
+  }
   return 0;
 }
