@@ -4,8 +4,8 @@
 // answers only its own keys.
 #include <map>
 
-#include "config/asset_table.hpp"
-#include "config/assets.hpp"
+#include "core/asset_table.hpp"
+#include "core/assets.hpp"
 #include "fuzz.hpp"
 
 namespace {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = fuzz::bytes(data, size);
   const std::string uri = input.starts_with('!') ? std::string(input.substr(1)) : std::string(origin) + std::string(input);
 
-  const config::AssetResponse r = config::resolve_asset(uri, origin, lookup);
+  const core::AssetResponse r = core::resolve_asset(uri, origin, lookup);
   FUZZ_CHECK(r.status == 200, "status %d for %s", r.status, fuzz::printable(uri).c_str());
   const std::string body(r.body.begin(), r.body.end());
   bool from_table = false;
@@ -60,15 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!input.starts_with('!') && input.find_first_of("%?#") == std::string_view::npos) {
     if (const auto it = table.find(input); it != table.end()) {
       FUZZ_CHECK(body == it->second, "key %s answered with %s", it->first.c_str(), fuzz::printable(body).c_str());
-      FUZZ_CHECK(r.content_type == config::content_type_for(input), "type of %s", it->first.c_str());
+      FUZZ_CHECK(r.content_type == core::content_type_for(input), "type of %s", it->first.c_str());
       FUZZ_CHECK(!input.ends_with(".html") || r.content_type == "text/html", "type of %s", it->first.c_str());
       FUZZ_CHECK(!input.ends_with(".svg") || r.content_type == "image/svg+xml", "type of %s", it->first.c_str());
     }
   }
 
-  const config::asset_table::Entry* entry = config::asset_table::find(input);
+  const core::asset_table::Entry* entry = core::asset_table::find(input);
   FUZZ_CHECK(!entry || std::string_view(entry->key) == input, "the table answered %s for %s", entry->key,
              fuzz::printable(input).c_str());
-  if (entry) FUZZ_CHECK(config::asset_table::get(input).has_value(), "%s found but not expanded", entry->key);
+  if (entry) FUZZ_CHECK(core::asset_table::get(input).has_value(), "%s found but not expanded", entry->key);
   return 0;
 }

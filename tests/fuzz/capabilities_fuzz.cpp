@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "build_constants.hpp"
 
-#include "common/text.hpp"
-#include "config/capabilities.hpp"
-#include "config/settings.hpp"
+#include "core/text.hpp"
+#include "core/capabilities.hpp"
+#include "core/navigation.hpp"
+#include "core/settings.hpp"
 #include "fuzz.hpp"
 
 namespace {
@@ -29,19 +29,19 @@ bool reference_match(std::string_view pattern, std::string_view text) {
   return m[0][0];
 }
 
-const config::Settings& settings() {
-  static const config::Settings s = *config::make_settings();
+const core::Settings& settings() {
+  static const core::Settings s = *core::make_settings();
   return s;
 }
 
 // The host of an https address as its text shows it (authority up to "/", "?" or "#", without
 // user information and port).
 std::string https_host(std::string_view address) {
-  if (text::ascii_lower(address.substr(0, 8)) != "https://") return {};
+  if (core::ascii_lower(address.substr(0, 8)) != "https://") return {};
   std::string_view a = address.substr(8, address.find_first_of("/?#", 8) - 8);
   if (const size_t at = a.rfind('@'); at != std::string_view::npos) a.remove_prefix(at + 1);
   if (const size_t colon = a.rfind(':'); colon != std::string_view::npos) a = a.substr(0, colon);
-  return text::ascii_lower(a);
+  return core::ascii_lower(a);
 }
 
 }  // namespace
@@ -53,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view address = in.size() > 1 ? in[1] : in[0];
 
   if (pattern_text.size() <= 256 && address.size() <= 256) {
-    FUZZ_CHECK(config::glob_match(pattern_text, address) == reference_match(pattern_text, address),
+    FUZZ_CHECK(core::glob_match(pattern_text, address) == reference_match(pattern_text, address),
                "glob %s against %s", fuzz::printable(pattern_text).c_str(), fuzz::printable(address).c_str());
   }
 
-  const auto url = parse_url(address);
-  if (const auto pattern = config::UrlPattern::parse(pattern_text); pattern && url && pattern->matches(*url)) {
-    FUZZ_CHECK(url->scheme == pattern->protocol && url->host && config::glob_match(pattern->hostname, *url->host),
+  const auto url = core::parse_url(address);
+  if (const auto pattern = core::UrlPattern::parse(pattern_text); pattern && url && pattern->matches(*url)) {
+    FUZZ_CHECK(url->scheme == pattern->protocol && url->host && core::glob_match(pattern->hostname, *url->host),
                "%s matched %s", fuzz::printable(pattern_text).c_str(), fuzz::printable(address).c_str());
     if (pattern->hostname.find('*') == std::string::npos)
       FUZZ_CHECK(*url->host == pattern->hostname, "%s matched host %s", fuzz::printable(pattern_text).c_str(),
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The program's own grants, for addresses as the engine serialises them (printable ASCII, no
   // space or backslash).
-  const config::Settings& s = settings();
-  const config::CallSite call{config::print_command, config::main_window_label, config::main_window_label, address};
+  const core::Settings& s = settings();
+  const core::CallSite call{s.print_command, core::main_window_label, core::main_window_label, address};
   const bool serialised =
       std::all_of(address.begin(), address.end(), [](char c) { return c > 0x20 && c < 0x7f && c != '\\'; });
   if (serialised && s.capabilities.allows(call)) {
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        (address.starts_with(s.asset_origin) &&
                         std::string_view("/?#").find(address[s.asset_origin.size()]) != std::string_view::npos);
     const std::string host = https_host(address);
-    FUZZ_CHECK(local || host == build::service_host_www || host == build::service_host_bare,
+    const auto& service_hosts = core::NavigationNames::of_build().service_hosts;
+    FUZZ_CHECK(local || host == service_hosts[0] || host == service_hosts[1],
                "the print command is allowed from %s", fuzz::printable(address).c_str());
   }
   return 0;

@@ -5,10 +5,10 @@
 // checked against one read from the text independently of the splitter.
 #include <algorithm>
 
-#include "common/text.hpp"
-#include "common/url.hpp"
+#include "core/text.hpp"
+#include "core/url.hpp"
 #include "fuzz.hpp"
-#include "policy/navigation.hpp"
+#include "core/navigation.hpp"
 
 namespace {
 
@@ -27,24 +27,24 @@ std::string authority_host(std::string_view text) {
   if (!authority.starts_with('[')) {
     if (const size_t colon = authority.rfind(':'); colon != std::string_view::npos) authority = authority.substr(0, colon);
   }
-  return text::ascii_lower(authority);
+  return core::ascii_lower(authority);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = fuzz::bytes(data, size);
-  const auto url = parse_url(text);
+  const auto url = core::parse_url(text);
   if (!url) return 0;
   FUZZ_CHECK(url->text == text, "text changed: %s", fuzz::printable(url->text).c_str());
-  FUZZ_CHECK(!url->scheme.empty() && url->scheme == text::ascii_lower(url->scheme) &&
-                 text::ascii_lower(text.substr(0, url->scheme.size())) == url->scheme && text[url->scheme.size()] == ':',
+  FUZZ_CHECK(!url->scheme.empty() && url->scheme == core::ascii_lower(url->scheme) &&
+                 core::ascii_lower(text.substr(0, url->scheme.size())) == url->scheme && text[url->scheme.size()] == ':',
              "scheme %s of %s", fuzz::printable(url->scheme).c_str(), fuzz::printable(text).c_str());
-  FUZZ_CHECK(!url->host || (!url->host->empty() && *url->host == text::ascii_lower(*url->host)), "host of %s",
+  FUZZ_CHECK(!url->host || (!url->host->empty() && *url->host == core::ascii_lower(*url->host)), "host of %s",
              fuzz::printable(text).c_str());
 
-  const auto& names = policy::NavigationNames::of_build();
-  if (!policy::navegacao_permitida(*url, names)) return 0;
+  const auto& names = core::NavigationNames::of_build();
+  if (!core::navegacao_permitida(*url, names)) return 0;
   const std::string& s = url->scheme;
   if (s == names.asset_scheme || s == "about" || s == "blob" || s == "data") return 0;
   const bool service_host =
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              fuzz::printable(text).c_str());
   // A kept http(s) address really names that host.
   if (serialised_alphabet(text)) {
-    FUZZ_CHECK(text::ascii_lower(text.substr(0, s.size() + 3)) == s + "://" && authority_host(text) == *url->host,
+    FUZZ_CHECK(core::ascii_lower(text.substr(0, s.size() + 3)) == s + "://" && authority_host(text) == *url->host,
                "the rule saw host %s in %s", url->host->c_str(), fuzz::printable(text).c_str());
   }
   return 0;

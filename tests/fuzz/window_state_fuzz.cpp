@@ -6,11 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "common/text.hpp"
+#include "core/text.hpp"
 #include "fuzz.hpp"
-#include "shell/window_state.hpp"
+#include "core/window_state.hpp"
 
-namespace ws = shell::window_state;
+namespace ws = core::window_state;
 
 namespace {
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (rest.size() >= 2) {
     const size_t wanted = take<uint8_t>(rest) % 16;
     const size_t label_size = std::min(wanted, rest.size());
-    const std::string label = text::utf8_lossy(rest.substr(0, label_size));
+    const std::string label = core::utf8_lossy(rest.substr(0, label_size));
     rest.remove_prefix(label_size);
     ws::Entry e;
     e.width = take<uint32_t>(rest);
