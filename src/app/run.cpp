@@ -36,7 +36,7 @@ namespace {
   _exit(status);
 }
 
-constexpr size_t settings_stack_size = 8 * 1024 * 1024;
+constexpr size_t settings_stack_size = size_t{8} * 1024 * 1024;
 constexpr const char* startup_failure = "erro ao abrir o Orvel Lumatra";
 
 [[noreturn]] void stop(const char* message, const std::string& detail) {

@@ -4,9 +4,9 @@
 namespace core {
 
 struct Icon {
-  int width;
-  int height;
-  const unsigned char* rgba;  // width * height * 4 bytes, rows top to bottom, not premultiplied
+  int width = 0;
+  int height = 0;
+  const unsigned char* rgba = nullptr;  // width * height * 4 bytes, rows top to bottom, not premultiplied
 };
 
 // The 32x32 default window icon.
