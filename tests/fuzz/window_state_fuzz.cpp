@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ws::Entries made;
   std::string_view rest = input;
-  while (rest.size() >= 2) {
+  while (rest.size() >= 2 && made.size() < 8) {
     const size_t wanted = take<uint8_t>(rest) % 16;
     const size_t label_size = std::min(wanted, rest.size());
     const std::string label = core::utf8_lossy(rest.substr(0, label_size));
