@@ -1,7 +1,7 @@
 // The main window's download hook: every file goes straight into the downloads folder under a
 // free name, and is opened when it has been saved, unless the system would run it.
-#include "core/downloads.hpp"
 #include "app/hooks.hpp"
+#include "core/downloads.hpp"
 
 namespace app {
 namespace {

@@ -1,7 +1,8 @@
-#include "app/hooks.hpp"
-#include "core/desktop_object.hpp"
 #include "app/run.hpp"
+
+#include "app/hooks.hpp"
 #include "app/update_check.hpp"
+#include "core/desktop_object.hpp"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/http.hpp"
 #include "core/update_offer.hpp"
+#include "platform/http.hpp"
 
 namespace app {
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "core/text.hpp"
 #include "core/asset_table.hpp"
+#include "core/text.hpp"
 
 namespace core {
 

@@ -112,11 +112,16 @@ void Window::print() { note(record_, "print"); }
 
 Result<http::Response> http::get(const Request& request) {
   fake::Http& h = fake::http();
-  std::lock_guard lock(h.mutex);
-  h.requests.push_back(request);
-  if (h.script.empty()) return std::unexpected(Error{"no answer scripted"});
-  Result<Response> answer = std::move(h.script.front());
-  h.script.pop_front();
+  Result<Response> answer = std::unexpected(Error{"no answer scripted"});
+  {
+    std::lock_guard lock(h.mutex);
+    h.requests.push_back(request);
+    if (!h.script.empty()) {
+      answer = std::move(h.script.front());
+      h.script.pop_front();
+    }
+  }
+  h.changed.notify_all();
   return answer;
 }
 
@@ -157,6 +162,12 @@ void close(AppRecord& app, const std::string& label) {
 Http& http() {
   static Http client;
   return client;
+}
+
+bool wait_for_requests(size_t count, std::chrono::milliseconds limit) {
+  Http& h = http();
+  std::unique_lock lock(h.mutex);
+  return h.changed.wait_for(lock, limit, [&] { return h.requests.size() >= count; });
 }
 
 void reset_http() {

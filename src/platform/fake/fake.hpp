@@ -77,11 +77,14 @@ void close(AppRecord& app, const std::string& label);
 // script answers with an error).
 struct Http {
   std::mutex mutex;
+  std::condition_variable changed;
   std::vector<http::Request> requests;
   std::deque<Result<http::Response>> script;
 };
 Http& http();  // the process's one client; reset it at the start of a test
 void reset_http();
+// Waits (as wait_until does) until `count` requests have been sent; false when they never were.
+bool wait_for_requests(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 }  // namespace fake
 }  // namespace platform

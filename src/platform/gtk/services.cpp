@@ -6,16 +6,25 @@
 namespace platform {
 namespace {
 
+void on_launched(GObject*, GAsyncResult* result, gpointer) {
+  gtk::ErrorOut error;
+  g_app_info_launch_default_for_uri_finish(result, error.ptr());  // a failed hand-over is ignored
+}
+
 void launch_uri(const std::string& uri) {
   // Asynchronous: the handler's start-up (D-Bus activation, say) never holds up the UI thread.
-  g_app_info_launch_default_for_uri_async(
-      uri.c_str(), nullptr, nullptr,
-      [](GObject*, GAsyncResult* result, gpointer) {
-        gtk::ErrorOut error;
-        g_app_info_launch_default_for_uri_finish(result, error.ptr());  // a failed hand-over is ignored
-      },
-      nullptr);
+  g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, on_launched, nullptr);
 }
+
+using AnswerCallback = std::function<void(bool confirmed)>;
+
+void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
+  const auto& on_answer = *static_cast<AnswerCallback*>(data);
+  if (on_answer) on_answer(response == GTK_RESPONSE_ACCEPT);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void free_answer_callback(gpointer data, GClosure*) { delete static_cast<AnswerCallback*>(data); }
 
 void require(bool registered, const char* what) {
   if (registered) return;
@@ -50,16 +59,9 @@ void App::show_message(MessageDialog spec, std::function<void(bool)> on_answer) 
     if (spec.cancel_label) gtk_dialog_add_button(GTK_DIALOG(dialog), spec.cancel_label->c_str(), GTK_RESPONSE_REJECT);
     gtk_dialog_add_button(GTK_DIALOG(dialog), spec.ok_label ? spec.ok_label->c_str() : "_OK", GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    auto* callback = new std::function<void(bool)>(std::move(on_answer));
-    g_signal_connect_data(
-        dialog, "response",
-        G_CALLBACK(+[](GtkDialog* d, gint response, gpointer p) {
-          auto* f = static_cast<std::function<void(bool)>*>(p);
-          const bool confirmed = response == GTK_RESPONSE_ACCEPT;
-          if (*f) (*f)(confirmed);
-          gtk_widget_destroy(GTK_WIDGET(d));
-        }),
-        callback, [](gpointer p, GClosure*) { delete static_cast<std::function<void(bool)>*>(p); }, GConnectFlags(0));
+    // The callback belongs to the signal handler and goes when the dialog does.
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response), new AnswerCallback(std::move(on_answer)),
+                          free_answer_callback, GConnectFlags(0));
     gtk_widget_show(dialog);
   });
 }

@@ -188,11 +188,11 @@ Result<Window> App::build_window(WindowOptions options) {
                                 o.min_inner_height ? static_cast<int>(*o.min_inner_height) : -1);
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
 
-  // The handlers get a plain pointer; the window and the view each keep the state alive for as
+  // The handlers get a plain pointer; the window and the view each keep the record alive for as
   // long as they exist, so the pointer outlives every signal they can emit.
   WindowRecord* raw = w.get();
   const auto keep = [&](gpointer object) {
-    g_object_set_data_full(G_OBJECT(object), "orvel-window-state", new std::shared_ptr<WindowRecord>(w),
+    g_object_set_data_full(G_OBJECT(object), "orvel-window-record", new std::shared_ptr<WindowRecord>(w),
                            [](gpointer p) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); });
   };
   keep(w->window);

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/gtk/internal.hpp"
 #include "core/window_state.hpp"
+#include "platform/gtk/internal.hpp"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>

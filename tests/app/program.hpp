@@ -1,0 +1,21 @@
+#pragma once
+// The program's settings and a fake application built from them, as the program's start builds
+// the real one.
+#include <gtest/gtest.h>
+
+#include "app/run.hpp"
+#include "core/settings.hpp"
+#include "platform/fake/fake.hpp"
+
+struct ProgramTest : ::testing::Test {
+  core::Settings settings = *core::make_settings();
+  std::shared_ptr<platform::AppRecord> record = platform::fake::make_app(app::platform_config(settings));
+  platform::App handle{record};
+
+  void SetUp() override { platform::fake::reset_http(); }
+
+  const platform::WindowRecord& only_window() const {
+    EXPECT_EQ(record->built.size(), 1u);
+    return *record->built.at(0);
+  }
+};
