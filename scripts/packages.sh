@@ -2,16 +2,16 @@
 # Sourced by scripts/run.sh and scripts/test.sh.
 
 BUILD_PACKAGES=(
-  cmake ninja-build g++ pkg-config gperf
+  cmake ninja-build g++ pkg-config gperf python3
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
 )
 
 TEST_PACKAGES=(
   googletest libgtest-dev
-  xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon at-spi2-core
+  xvfb xauth x11-utils xdotool wmctrl openbox weston dbus-daemon at-spi2-core
   python3 python3-pytest python3-gi python3-pyatspi gir1.2-atspi-2.0
   shared-mime-info iproute2 util-linux openssl curl ca-certificates
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian rpm librsvg2-common gir1.2-gdkpixbuf-2.0
 )
 
 # The sanitizer build's fuzz targets link clang's libFuzzer runtime; the static checks run

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/hooks.hpp"
+#include "app/page_tools.hpp"
 #include "core/print_rules.hpp"
 
 namespace app {
@@ -19,7 +20,7 @@ void on_print_window_load(platform::Window& window, platform::PageLoad event) {
 
 }  // namespace
 
-platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args) {
+platform::CommandResult imprimir(platform::App& app, const core::Settings& settings, const nlohmann::json& args) {
   auto janela = core::preparar(args, print_windows);
   if (!janela) return std::unexpected(janela.error());
 
@@ -31,6 +32,8 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
   options.center = true;
   options.on_navigation = navigation_hook;
   options.on_page_load = on_print_window_load;
+  // Reload, find and print again; no history keys.
+  equipar_janela(options, core::KeySet::print, settings);
   // No new-window hook (the platform refuses new windows), no download hook, no scripts.
 
   platform::Result<platform::Window> window = app.build_window(std::move(options));
@@ -40,7 +43,7 @@ platform::CommandResult imprimir(platform::App& app, const nlohmann::json& args)
 
 platform::CommandResult handle_command(platform::App& app, const core::Settings& settings,
                                        const platform::Invocation& call) {
-  if (call.command == settings.print_command) return imprimir(app, call.args);
+  if (call.command == settings.print_command) return imprimir(app, settings, call.args);
   return std::unexpected("comando desconhecido: " + call.command);
 }
 

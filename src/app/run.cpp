@@ -83,6 +83,7 @@ platform::AppConfig platform_config(const core::Settings& settings) {
   config.assets.origin = settings.asset_origin;
   config.assets.lookup = core::asset_table::get;
   config.default_icon = settings.default_icon;
+  config.default_icon_2x = settings.default_icon_2x;
   return config;
 }
 

@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/hooks.hpp"
+#include "app/page_tools.hpp"
 #include "app/update_check.hpp"
 #include "core/desktop_object.hpp"
 
@@ -16,6 +17,7 @@ platform::Result<void> setup(platform::App& app, const core::Settings& settings)
   main.min_inner_width = 900.0;
   main.min_inner_height = 600.0;
   main.zoom_hotkeys = true;
+  equipar_janela(main, core::KeySet::main, settings);
   main.top_frame_scripts = {core::desktop_object_script(settings.identity.version, settings.platform_word)};
   main.on_navigation = navigation_hook;
   main.on_new_window = new_window_hook;

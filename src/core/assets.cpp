@@ -53,10 +53,15 @@ std::string_view content_type_for(std::string_view path) {
       {"pdf", "application/pdf"},
       {"webmanifest", "application/manifest+json"},
   }};
-  const size_t dot = path.rfind('.');
-  const std::string_view last = dot == std::string_view::npos ? path : path.substr(dot + 1);
-  for (const auto& [extension, type] : types)
-    if (last == extension) return type;
+  // The extension is what follows the last dot of the last segment; without a dot there is none
+  // ("/svg" is a page, not an image).
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return "text/html";
+  const std::string_view extension = name.substr(dot + 1);
+  for (const auto& [known, type] : types)
+    if (extension == known) return type;
   return "text/html";
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The default window icon, generated from icons/32x32.png at build time.
+// The default window icons, generated at build time from the drawn application icons.
 
 namespace core {
 
@@ -9,7 +9,9 @@ struct Icon {
   const unsigned char* rgba = nullptr;  // width * height * 4 bytes, rows top to bottom, not premultiplied
 };
 
-// The 32x32 default window icon.
+// The 32x32 default window icon and its 64x64 form (for scale 2 and window managers that show
+// larger icons).
 extern const Icon default_window_icon;
+extern const Icon default_window_icon_2x;
 
 }  // namespace core

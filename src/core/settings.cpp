@@ -53,6 +53,7 @@ std::expected<Settings, std::string> make_settings() {
   s.identity.package_authors = std::string(build::package_authors);
   s.identity.package_description = std::string(build::package_description);
   s.default_icon = default_window_icon;
+  s.default_icon_2x = default_window_icon_2x;
   s.asset_scheme = std::string(build::asset_scheme);
   s.asset_host = std::string(build::asset_host);
   s.asset_origin = std::string(build::asset_origin);
@@ -60,6 +61,7 @@ std::expected<Settings, std::string> make_settings() {
   s.print_command = std::string(command_name);
   s.service_base_url = std::string(build::service_base_url);
   s.platform_word = std::string(build::platform_word);
+  s.developer_tools = build::developer_tools;
 
   // One capability: the print command, in the main window, for the embedded pages and for the
   // service's pages on its two hosts over HTTPS.

@@ -27,6 +27,7 @@ struct Identity {
 struct Settings {
   Identity identity;
   Icon default_icon;
+  Icon default_icon_2x;
   CapabilitySet capabilities;
   std::string asset_scheme;
   std::string asset_host;
@@ -36,6 +37,7 @@ struct Settings {
   std::string print_command;     // the one command that pages may call
   std::string service_base_url;  // scheme and host of the service, no trailing "/"
   std::string platform_word;     // the desktop object's `sistema`
+  bool developer_tools = false;  // the engine's web inspector in the windows (debug builds)
 };
 
 // A strict "MAJOR.MINOR.PATCH[-PRE][+BUILD]" reading of a version text.

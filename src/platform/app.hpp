@@ -41,7 +41,9 @@ struct AppConfig {
   Identity identity;
   core::CapabilitySet capabilities;  // every command-bridge call is checked against it
   AssetSource assets;
-  core::Icon default_icon;  // for windows, when the icon theme has none under the app id
+  // For windows, when the icon theme has none under the app id: 32x32 and its 64x64 form.
+  core::Icon default_icon;
+  core::Icon default_icon_2x;
 };
 
 // The backend's own record of the running application.

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/context_menu.hpp"
+#include "core/keys.hpp"
 #include "platform/download.hpp"
 
 namespace platform {
@@ -24,6 +26,17 @@ using NavigationHook = std::function<bool(App&, const std::string& url)>;
 // ever created; the hook decides what becomes of the address.
 using NewWindowHook = std::function<void(App&, const std::string& url)>;
 
+// Decides, item by item, what stays of the engine's context menu over a page.
+using MenuItemFilter = std::function<bool(core::MenuItem)>;
+
+// The texts of a window's find bar (Ctrl+F), in the program's language.
+struct FindBarTexts {
+  std::string placeholder;
+  std::string previous;  // the buttons' accessible names and tooltips
+  std::string next;
+  std::string no_match;  // shown while the text is nowhere on the page
+};
+
 enum class PageLoad { started, finished };
 using PageLoadHook = std::function<void(Window&, PageLoad)>;
 
@@ -36,6 +49,10 @@ struct WindowOptions {
   std::optional<double> min_inner_width;                // logical pixels
   std::optional<double> min_inner_height;
   bool zoom_hotkeys = false;
+  core::KeySet keys = core::KeySet::none;      // reload, history, find and print keys
+  FindBarTexts find_bar;
+  MenuItemFilter menu_items;                   // none: the engine's context menu as it is
+  bool developer_tools = false;                // the engine's web inspector
   std::vector<std::string> top_frame_scripts;  // run at document start, top-level frame only
   NavigationHook on_navigation;                // none: every navigation loads
   NewWindowHook on_new_window;                 // none: new-window requests are refused

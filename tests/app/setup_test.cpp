@@ -22,6 +22,7 @@ TEST_F(Start, ThePlatformGetsTheIdentityCapabilitiesAndAssets) {
   EXPECT_TRUE(config.capabilities.allows({"imprimir", "principal", "principal", "orvel://localhost/index.html"}));
   EXPECT_FALSE(config.capabilities.allows({"imprimir", "impressao-0", "impressao-0", "orvel://localhost/index.html"}));
   EXPECT_EQ(config.default_icon.width, 32);
+  EXPECT_EQ(config.default_icon_2x.width, 64);
 }
 
 TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {

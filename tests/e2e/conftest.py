@@ -6,7 +6,7 @@ import re
 
 import pytest
 
-from harness import procs, x11
+from harness import display, procs
 from harness.app import App
 from harness.home import Home
 from harness.net import Network
@@ -17,6 +17,21 @@ def pytest_configure(config):
     if os.environ.get("E2E_SANDBOX") != "1":
         raise pytest.UsageError("the end-to-end tests run only inside their sandbox: use tests/e2e/run.sh")
     procs.become_subreaper()
+
+
+def pytest_collection_modifyitems(config, items):
+    """Under Wayland only the tests marked `wayland` run; under X11 those marked `wayland_only`
+    do not."""
+    keep, drop = [], []
+    for item in items:
+        if display.WAYLAND:
+            ok = item.get_closest_marker("wayland") or item.get_closest_marker("wayland_only")
+        else:
+            ok = not item.get_closest_marker("wayland_only")
+        (keep if ok else drop).append(item)
+    if drop:
+        config.hook.pytest_deselected(items=drop)
+        items[:] = keep
 
 
 @pytest.fixture(scope="session")
@@ -127,8 +142,8 @@ def pytest_runtest_makereport(item, call):
             rep.sections.append(("recorded hand-overs", repr(h.recorded())))
     if wd is not None:
         try:
-            shot = x11.screenshot(os.path.join(wd, "failure.png"))
+            shot = display.screenshot(os.path.join(wd, "failure.png"))
             rep.sections.append(("screenshot", shot))
-            rep.sections.append(("windows", repr(x11.windows())))
+            rep.sections.append(("windows", repr(display.windows())))
         except Exception as e:  # diagnostics only
             rep.sections.append(("screenshot", f"failed: {e}"))

@@ -7,7 +7,7 @@ import re
 import pyatspi
 import pytest
 
-from harness import a11y, pages, x11
+from harness import a11y, display, pages, x11
 from harness import service as svc
 from harness.waiting import holds_for, wait_until
 
@@ -143,8 +143,13 @@ def choose_printer(dialog, printer="Print to File", timeout=10):
     """Clicks the printer's row in a print dialog (the list takes a moment to fill)."""
     cell = wait_until(lambda: a11y.find(dialog.acc, role_=pyatspi.ROLE_TABLE_CELL, name_=printer), timeout,
                       f"the printer {printer!r} in the print dialog")
-    ext = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x11._run("xdotool", "mousemove", str(ext.x + 5), str(ext.y + ext.height // 2), "click", "1")
+    if display.WAYLAND:
+        # No pointer under the headless compositor: select the printer's row over AT-SPI.
+        table = cell.parent.queryTable()
+        table.addRowSelection(table.getRowAtIndex(cell.getIndexInParent()))
+    else:
+        ext = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x11._run("xdotool", "mousemove", str(ext.x + 5), str(ext.y + ext.height // 2), "click", "1")
     button = dialog.button("Print")
     wait_until(lambda: button.getState().contains(pyatspi.STATE_SENSITIVE), timeout, "the Print button")
 

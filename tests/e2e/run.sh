@@ -11,8 +11,10 @@
 #   - /etc/hosts mapping every host in tests/e2e/hosts to 127.0.0.1, a resolv.conf naming
 #     127.0.0.1 (nothing listens there: other look-ups fail at once), and the system CA bundle
 #     plus a throw-away test CA bind-mounted over /etc/ssl/certs/ca-certificates.crt;
-#   - Xvfb (xvfb-run), a private dbus-run-session whose only service is the accessibility bus,
-#     and openbox as window manager.
+#   - a private dbus-run-session whose only service is the accessibility bus, and a display:
+#     Xvfb (xvfb-run) with openbox as window manager, or, with E2E_DISPLAY=wayland, weston's
+#     headless backend (pixman renderer, desktop shell, 1920x1080) with GDK_BACKEND=wayland;
+#     the Wayland run takes only the tests marked `wayland`.
 # Certificates and keys are made fresh in a temp dir at every run and removed afterwards.
 #
 # Environment:
@@ -20,6 +22,7 @@
 #   E2E_KEEP=1       keep the sandbox temp dir (per-test homes, logs) after the run
 #   E2E_TIMEOUT      overall limit for the run in seconds (default 3600)
 #   E2E_TIME_SCALE   multiply every harness timeout (default 1; raise on slow machines)
+#   E2E_DISPLAY      x11 (default) or wayland
 #   E2E_EXEC=1       run the arguments as a command inside the sandbox instead of pytest, from
 #                    the caller's folder (the benchmark does this); the sandbox folder is $SANDBOX
 set -uo pipefail
@@ -35,14 +38,19 @@ die() {
 }
 
 stage_outer() {
-    local missing=()
-    read -r -a missing <<<"$(sandbox_missing_tools "${SANDBOX_TOOLS[@]}" xvfb-run Xvfb xauth openbox \
-        xdotool wmctrl xprop xwininfo)"
+    local missing=() display_tools=(xvfb-run Xvfb xauth openbox xdotool wmctrl xprop xwininfo)
+    export E2E_DISPLAY=${E2E_DISPLAY:-x11}
+    case "$E2E_DISPLAY" in
+        x11) ;;
+        wayland) display_tools=(weston) ;;
+        *) die "E2E_DISPLAY must be x11 or wayland, not '$E2E_DISPLAY'" ;;
+    esac
+    read -r -a missing <<<"$(sandbox_missing_tools "${SANDBOX_TOOLS[@]}" "${display_tools[@]}")"
     [ -x /usr/bin/python3 ] || missing+=("/usr/bin/python3")
     [ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] || missing+=("org.a11y.Bus.service (at-spi2-core)")
     if [ ${#missing[@]} -gt 0 ]; then
         echo "e2e: missing tools: ${missing[*]}" >&2
-        echo "e2e: Debian packages: xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon at-spi2-core" \
+        echo "e2e: Debian packages: xvfb xauth x11-utils xdotool wmctrl openbox weston dbus-daemon at-spi2-core" \
              "python3-pyatspi python3-pytest python3-gi gir1.2-atspi-2.0 shared-mime-info iproute2 util-linux openssl" >&2
         die "missing tools"
     fi
@@ -93,6 +101,11 @@ stage_ns() {
            XDG_RUNTIME_DIR="$HOME/run"
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
+    if [ "$E2E_DISPLAY" = wayland ]; then
+        E2E_STAGE=wl dbus-run-session --config-file="$SANDBOX/session.conf" --dbus-daemon="$SANDBOX/dbus-daemon" \
+            -- "$SELF" "$@"
+        exit $?
+    fi
     E2E_STAGE=x xvfb-run -a -e "$SANDBOX/xvfb.log" -s "-screen 0 1920x1080x24 -nolisten tcp" \
         dbus-run-session --config-file="$SANDBOX/session.conf" --dbus-daemon="$SANDBOX/dbus-daemon" \
         -- "$SELF" "$@"
@@ -116,6 +129,31 @@ stage_x() {
         sleep 0.02
     done
     touch "$SANDBOX/x-ready"
+    run_tests "$@"
+}
+
+# Weston's headless backend: no GPU, no seat (so no keyboard or pointer for anyone), one
+# 1920x1080 output drawn by pixman into memory, and the desktop shell, which maximizes and
+# fullscreens windows on request. --debug enables its screenshooter (for failure screenshots).
+# Every test gets an XDG_RUNTIME_DIR of its own, so the socket is named by its absolute path.
+stage_wl() {
+    local runtime="$XDG_RUNTIME_DIR"
+    weston --backend=headless-backend.so --use-pixman --width=1920 --height=1080 --idle-time=0 \
+        --socket=wayland-e2e --no-config --debug --log="$SANDBOX/weston.log" >"$SANDBOX/weston.out" 2>&1 &
+    local i=0
+    until [ -S "$runtime/wayland-e2e" ] && grep -q "launching '.*weston-desktop-shell'" "$SANDBOX/weston.log" 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -gt 500 ] || ! kill -0 $! 2>/dev/null; then
+            cat "$SANDBOX/weston.out" "$SANDBOX/weston.log" >&2
+            die "weston did not come up within 10 s"
+        fi
+        sleep 0.02
+    done
+    export WAYLAND_DISPLAY="$runtime/wayland-e2e" GDK_BACKEND=wayland
+    run_tests "$@"
+}
+
+run_tests() {
     export E2E_SANDBOX=1 E2E_HERE="$HERE" PYTHONDONTWRITEBYTECODE=1
     if [ "${E2E_EXEC:-0}" = 1 ]; then
         exec "$@"
@@ -138,5 +176,6 @@ case "${E2E_STAGE:-}" in
     "") stage_outer "$@" ;;
     ns) stage_ns "$@" ;;
     x) stage_x "$@" ;;
+    wl) stage_wl "$@" ;;
     *) die "unknown E2E_STAGE=$E2E_STAGE" ;;
 esac

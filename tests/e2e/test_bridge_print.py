@@ -3,6 +3,8 @@ import os
 import re
 import time
 
+import pytest
+
 from harness import service as svc
 from harness import x11
 from harness.service import BARE_HOST, BASE_URL, FOREIGN_HOST, SERVICE_HOST
@@ -233,6 +235,7 @@ def test_two_calls_open_numbered_print_windows_with_their_titles_and_dialogs(app
     assert first.exists() and second.exists()
 
 
+@pytest.mark.wayland
 def test_print_prints_the_document_with_the_chosen_printer(app, service, home):
     service.route("/entrar", page("Entrar", imprimir_js("a", "<h1>Relatório</h1><p>çãõ</p>", "Relatório.pdf")))
     app.start()
@@ -275,8 +278,15 @@ def test_the_document_arrives_intact_and_prints_again_on_every_finished_load(app
         "   .then(function (s) { if (s === 'recarregar' && !window.name) { window.name = 'x'; clearInterval(t); location.reload(); }"
         "                         if (s === 'sair') { clearInterval(t); location.href = " + js(BASE_URL + "/dentro") + "; } }); }, 200);"))
     state = {"say": "nada"}
-    service.route("/sinal", lambda req: svc.Reply(state["say"], content_type="text/plain",
-                                                  headers={"Access-Control-Allow-Origin": "*"}))
+
+    # "recarregar" is said once: a data: document gets a new origin on every load, so it
+    # cannot remember (window.name is cleared) that it has reloaded already.
+    def sinal(req):
+        say = state["say"]
+        if say == "recarregar":
+            state["say"] = "nada"
+        return svc.Reply(say, content_type="text/plain", headers={"Access-Control-Allow-Origin": "*"})
+    service.route("/sinal", sinal)
     service.route("/dentro", page("Dentro", "report({page: 'dentro'});"
                                   " setTimeout(function () { var a = document.createElement('a');"
                                   " a.href = 'https://estranho.test/de-dentro'; document.body.appendChild(a); a.click();"

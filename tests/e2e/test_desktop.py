@@ -3,7 +3,7 @@ identifier and window class that the desktop entry promises.
 
 The entry and the icons are taken from where the program under test was installed: <prefix>/share
 next to <prefix>/bin/orvel-lumatra (an install or an unpacked package), else the build tree
-(data/ next to the binary, and the repository's icons in the layout the install step gives them).
+(data/ and icons/hicolor/ next to the binary, as the install step lays them out).
 """
 import configparser
 import os
@@ -20,9 +20,9 @@ from harness import x11  # noqa: E402
 from harness.waiting import wait_until  # noqa: E402
 from harness.home import APP_ID  # noqa: E402
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-# Repository icon -> size folder of the hicolor theme (as installed).
-REPO_ICONS = {"32x32": "icons/32x32.png", "128x128": "icons/128x128.png", "256x256": "icons/128x128@2x.png"}
+# The sizes the program hands to the window manager from the icon theme, and the built-in ones.
+THEME_WINDOW_ICONS = [(16, 16), (32, 32), (48, 48), (64, 64), (128, 128)]
+EMBEDDED_WINDOW_ICONS = [(32, 32), (64, 64)]
 
 
 def _bin_dir():
@@ -45,23 +45,21 @@ def desktop_entry():
     return path, cp["Desktop Entry"]
 
 
-def theme_icons():
-    """{size folder: png path} of the program's icons in the hicolor theme."""
+def hicolor():
+    """The program's hicolor theme folder: installed, or laid out in the build tree."""
     share = _installed_share()
-    if share:
-        base = os.path.join(share, "icons", "hicolor")
-        return {size: os.path.join(base, size, "apps", APP_ID + ".png")
-                for size in sorted(os.listdir(base))
-                if os.path.isfile(os.path.join(base, size, "apps", APP_ID + ".png"))}
-    return {size: os.path.join(REPO, rel) for size, rel in REPO_ICONS.items()}
+    base = os.path.join(share, "icons", "hicolor") if share else os.path.join(_bin_dir(), "icons", "hicolor")
+    assert os.path.isfile(os.path.join(base, "32x32", "apps", APP_ID + ".png")), f"no icons in {base}"
+    return base
+
+
+def theme_png(width):
+    return os.path.join(hicolor(), f"{width}x{width}", "apps", APP_ID + ".png")
 
 
 def install_theme_icons(home):
-    """Put the icons where the user's icon theme finds them ($XDG_DATA_HOME/icons/hicolor)."""
-    for size, src in theme_icons().items():
-        dest = os.path.join(home.data, "icons", "hicolor", size, "apps")
-        os.makedirs(dest, exist_ok=True)
-        shutil.copy(src, os.path.join(dest, APP_ID + ".png"))
+    """Put every icon where the user's icon theme finds them ($XDG_DATA_HOME/icons/hicolor)."""
+    shutil.copytree(hicolor(), os.path.join(home.data, "icons", "hicolor"), dirs_exist_ok=True)
 
 
 def window_icons(window):
@@ -106,16 +104,12 @@ def test_window_icon_comes_from_the_theme_when_installed_and_is_the_embedded_one
     app.start()
     w = app.main_window()
     icons = wait_until(lambda: window_icons(w), 5, "the main window's _NET_WM_ICON")
-    if theme:
-        # The theme's sizes, not the single embedded picture.
-        assert (128, 128) in icons, sorted(icons)
-        size, pixels = png_argb(theme_icons()["128x128"])
-        assert_same_pixels(icons[(128, 128)], pixels, "128x128 icon")
-    else:
-        assert sorted(icons) == [(32, 32)]
-        size, pixels = png_argb(os.path.join(REPO, "icons", "32x32.png"))
-        assert size == (32, 32)
-        assert_same_pixels(icons[(32, 32)], pixels, "embedded icon")
+    # The theme has all sizes up to 512x512; a set that fits one X request reaches the window
+    # manager. Without the theme, the two built-in sizes.
+    assert sorted(icons) == (THEME_WINDOW_ICONS if theme else EMBEDDED_WINDOW_ICONS)
+    for size in ((16, 128) if theme else (32, 64)):
+        _, pixels = png_argb(theme_png(size))
+        assert_same_pixels(icons[(size, size)], pixels, f"{size}x{size} icon")
 
 
 def test_window_and_folders_carry_the_identity_of_the_desktop_entry(app, home, service):

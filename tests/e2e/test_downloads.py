@@ -67,6 +67,8 @@ def wait_notice(app):
     assert d.title() == NOTICE_TITLE
     dialogs = [w for w in app.windows() if w.title == NOTICE_TITLE and "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
     assert dialogs and all(w.transient_for() is None for w in dialogs), "the notice is attached to a window"
+    for w in dialogs:
+        w.wait_centred()
     return d
 
 
@@ -82,6 +84,7 @@ def start(app, page):
 
 # --------------------------------------------------------------------------- names
 
+@pytest.mark.wayland
 def test_a_free_name_is_saved_under_exactly_that_name_and_opened(app, service, home, page):
     service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
     start(app, page)

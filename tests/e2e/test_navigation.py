@@ -93,6 +93,7 @@ HANDED_OVER = [
 ]
 
 
+@pytest.mark.wayland
 def test_addresses_outside_the_service_are_cancelled_and_handed_to_their_handler(app, service, home):
     service.route("/entrar", page("Entrar", follow_links_js([u for _, u in HANDED_OVER]), head=REPORT_LEAVING))
     app.start()
@@ -157,6 +158,7 @@ def test_new_window_links_open_no_window_and_hand_the_address_over(app, service,
     assert service.requests("/nova") == [] and service.requests(host=FOREIGN_HOST) == []
 
 
+@pytest.mark.wayland
 def test_window_open_opens_no_window_and_hands_the_address_over(app, service, home):
     # Scripted, without a click: every request reaches the program all the same.
     on_load = ("var got = [];"

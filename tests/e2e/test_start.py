@@ -3,6 +3,7 @@ session across restarts, and starting in a hostile environment."""
 import os
 import time
 
+import pyatspi
 import pytest
 
 from harness import a11y, pages, x11
@@ -60,6 +61,7 @@ def test_closing_the_main_window_ends_the_program(app, service):
 
 # --------------------------------------------------------------------------- probe and hand-over
 
+@pytest.mark.wayland
 @pytest.mark.parametrize("status", [200, 500, 404])
 def test_any_answer_to_the_probe_hands_over_to_the_sign_in_page_for_good(app, service, status):
     service.route("/api/saude", svc.text("resposta", status=status))
@@ -80,12 +82,26 @@ def test_any_answer_to_the_probe_hands_over_to_the_sign_in_page_for_good(app, se
     assert app.windows(title="Orvel Lumatra"), "the main window keeps its title"
 
 
+def message_gap(acc):
+    """Pixels between the logo's bottom and the top of the start page's message."""
+    doc = acc.document(START_TITLE)
+    acc.refresh()
+    # The logo (an SVG image) shows as a panel or an image named by its alternative text.
+    logo = a11y.find(doc, lambda a: a11y.role(a) in (pyatspi.ROLE_PANEL, pyatspi.ROLE_IMAGE), name_="Orvel Lumatra")
+    text = a11y.find(doc, pred=lambda a: a11y.role(a) == pyatspi.ROLE_PARAGRAPH and a11y.showing(a))
+    assert logo is not None and text is not None, acc.page_texts(doc)
+    _, logo_y, _, logo_h = a11y.extents(logo)
+    return a11y.extents(text)[1] - (logo_y + logo_h)
+
+
+@pytest.mark.wayland
 def test_unreachable_service_shows_the_offline_state_and_the_button_retries_at_once(app, service):
     service.stop_listening()
     app.start()
     acc = app.accessible()
     texts = acc.wait_text(OFFLINE, title=START_TITLE)
     assert OPENING not in texts
+    offline_gap = message_gap(acc)
     button = acc.web_button(RETRY, title=START_TITLE)
     gate = service.route("/api/saude", svc.Gate())
     service.start_listening()
@@ -96,6 +112,9 @@ def test_unreachable_service_shows_the_offline_state_and_the_button_retries_at_o
     texts = acc.wait_text(OPENING, title=START_TITLE)
     assert OFFLINE not in texts
     assert not acc.has_web_button(RETRY, title=START_TITLE)
+    # Both messages keep the same distance from the logo (the loading line's place).
+    loading_gap = message_gap(acc)
+    assert loading_gap >= 40 and offline_gap == loading_gap, (offline_gap, loading_gap)
     gate.open(svc.text("ok"))
     assert service.wait_report(page="entrar")["href"] == SIGN_IN
     assert service.count("/api/saude") == 1

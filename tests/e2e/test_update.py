@@ -149,6 +149,7 @@ def test_a_newer_version_is_offered_and_download_hands_over_its_address(app, ser
     assert_offer(dialog, message("1.2.0", notes))
     windows = [w for w in app.windows() if w.title == TITLE]
     assert len(windows) == 1 and windows[0].transient_for() is None, "the dialog belongs to no window"
+    windows[0].wait_centred()
     assert [(r.method, r.scheme, r.host, r.path) for r in service.requests(DOCUMENT)] == [
         ("GET", "https", SERVICE_HOST, DOCUMENT)]
 

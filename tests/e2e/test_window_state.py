@@ -269,6 +269,28 @@ def test_a_position_off_every_monitor_comes_back_on_screen(app, home, x, y):
     assert (saved["x"], saved["y"]) == (f["x"], f["y"])
 
 
+# A first size or a saved one that the screen cannot hold, at scale 2 on this 1920 x 1080 screen
+# (960 x 540 logical): 1280 x 820 logical is 2560 x 1640 device pixels, a saved 2400 x 1500
+# device pixels is 1200 x 750 logical. The minimum width (900, 1800 device pixels) still fits;
+# the minimum height (600) gives way to the screen. (At scale 1 openbox fits such a window into
+# the screen by itself, but the minimum height would stop it here.)
+@pytest.mark.parametrize("saved", [None, entry(2400, 1500, 50, 40)], ids=["first-size", "restored"])
+def test_a_window_larger_than_the_screen_is_fitted_into_it(app, home, saved):
+    if saved:
+        home.write_window_state({MAIN: saved})
+    app.start(env={"GDK_SCALE": "2"})
+    w = app.main_window()
+    viewable(w)
+    f = wait_until(lambda: (lambda f: f if on_screen(f) else None)(w.frame_geometry()), 5,
+                   "the whole main window on screen")
+    # It gets what the screen has, to the device pixel that the scale allows.
+    assert f["width"] >= SCREEN[0] - 4 and f["height"] >= SCREEN[1] - 4, f
+    g = w.geometry()
+    min_w, min_h = w.min_size()
+    assert min_w == 1800 and min_h <= g["height"], (w.min_size(), g)
+    app.quit()
+
+
 # --------------------------------------------------------------------------- print windows
 
 def test_a_print_window_opens_with_the_state_saved_under_its_label_in_an_earlier_run(app, home, service):

@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"orvel://localhost/missing.js", "START", "text/javascript"},
         Case{"orvel://localhost/dados.json", "START", "application/json"},
         Case{"orvel://localhost/noextension", "START", "text/html"},
+        // Without a dot in the last segment there is no extension, whatever the name spells.
+        Case{"orvel://localhost/svg", "START", "text/html"}, Case{"orvel://localhost/css", "START", "text/html"},
+        Case{"orvel://localhost/js", "START", "text/html"}, Case{"orvel://localhost/v1.2/json", "START", "text/html"},
+        Case{"orvel://localhost/a.b/c.css", "START", "text/css"},
         // Text that does not begin with the origin gives an empty path; text that merely
         // begins with the origin's characters keeps the rest as its path.
         Case{"https://orvel.localhost/logo.svg", "START", "text/html"},

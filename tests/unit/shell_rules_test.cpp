@@ -1,6 +1,9 @@
 // The desktop object script, the zoom steps and the settings record.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "core/settings.hpp"
 #include "core/desktop_object.hpp"
 #include "core/zoom.hpp"
@@ -31,6 +34,47 @@ TEST(Zoom, StepsStayOnTheGridAndWithinLimits) {
   EXPECT_DOUBLE_EQ(core::next_zoom(1.0, ZoomStep::in), 1.2);
 }
 
+// Deltas of one gesture, one after the other; the steps that each gives and what is left at the
+// end.
+struct SmoothCase {
+  const char* name;
+  std::vector<double> deltas;
+  std::vector<int> steps;
+  double left;
+};
+
+class SmoothZoomTable : public testing::TestWithParam<SmoothCase> {};
+
+TEST_P(SmoothZoomTable, StepsOncePerWholeNotch) {
+  const SmoothCase& c = GetParam();
+  double pending = 0.0;
+  std::vector<int> steps;
+  for (double d : c.deltas) {
+    const core::SmoothZoom z = core::smooth_zoom(pending, d);
+    steps.push_back(z.steps);
+    pending = z.pending;
+  }
+  EXPECT_EQ(steps, c.steps) << c.name;
+  EXPECT_NEAR(pending, c.left, 1e-9) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmoothZoomTable,
+    testing::Values(
+        // A wheel click that comes as a smooth delta is one step, each way.
+        SmoothCase{"click-down", {1.0}, {1}, 0.0}, SmoothCase{"click-up", {-1.0}, {-1}, 0.0},
+        // A touchpad sends many small deltas: one step per whole notch, not per event.
+        SmoothCase{"touchpad-tenths", {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 0.0},
+        SmoothCase{"touchpad-up", {-0.4, -0.4, -0.4, -0.4, -0.4}, {0, 0, -1, 0, -1}, 0.0},
+        SmoothCase{"carry-over", {0.7, 0.7, 0.7}, {0, 1, 1}, 0.1},
+        // A large delta is as many steps as it has whole notches, and never more than the
+        // range can use.
+        SmoothCase{"fling", {3.5}, {3}, 0.5}, SmoothCase{"huge", {1e9}, {64}, 0.0},
+        // Turning back drops what was gathered the other way.
+        SmoothCase{"turn-back", {0.9, -0.5, -0.6}, {0, 0, -1}, -0.1},
+        // Nothing, or no number, takes no step and keeps nothing.
+        SmoothCase{"zero", {0.0}, {0}, 0.0}, SmoothCase{"nan", {0.5, std::nan("")}, {0, 0}, 0.0}));
+
 TEST(Settings, IdentityFromTheBuild) {
   const auto s = core::make_settings();
   ASSERT_TRUE(s) << s.error();
@@ -43,6 +87,8 @@ TEST(Settings, IdentityFromTheBuild) {
   EXPECT_EQ(s->asset_origin, "orvel://localhost");
   EXPECT_EQ(s->default_icon.width, 32);
   EXPECT_EQ(s->default_icon.height, 32);
+  EXPECT_EQ(s->default_icon_2x.width, 64);
+  EXPECT_EQ(s->default_icon_2x.height, 64);
 }
 
 TEST(Settings, SemanticVersionIsStrict) {

@@ -11,7 +11,9 @@ Usage:
   /usr/bin/python3 tools/icons/make_icons.py           draw, write, then check
   /usr/bin/python3 tools/icons/make_icons.py --check   only check the files in icons/
 
-The outputs are committed; the build only reads them.
+The outputs are committed for the other editions' packaging. The Linux build draws its own
+set from the same drawing (hicolor.py: every theme size and two SVGs); its 32, 128 and 256 pixel
+files equal the committed ones byte for byte, which the package test checks.
 """
 
 import math

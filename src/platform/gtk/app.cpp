@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "core/assets.hpp"
 #include "platform/gtk/internal.hpp"
@@ -149,6 +150,37 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   return *this;
 }
 
+namespace {
+
+// Windows show the icon that the icon theme has under the application identifier (installed
+// with the program); without it, the embedded 32x32 and 64x64 icons. The window manager picks
+// the size it needs from the list (64x64 at scale 2). From the theme a fixed set of sizes is
+// handed over rather than the icon name: for a name GTK 3 lists every size the theme has, in
+// hash-table order, and GDK drops the first icon too big for one X request (512x512 always is)
+// together with every icon after it.
+void set_default_window_icons(const AppConfig& config) {
+  std::vector<gtk::Ref<GdkPixbuf>> icons;
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  const char* name = config.identity.app_id.c_str();
+  if (gtk_icon_theme_has_icon(theme, name)) {
+    for (int size : {16, 32, 48, 64, 128}) {
+      GdkPixbuf* icon = gtk_icon_theme_load_icon(theme, name, size, GTK_ICON_LOOKUP_FORCE_SIZE, nullptr);
+      if (icon) icons.push_back(gtk::Ref<GdkPixbuf>::adopt(icon));
+    }
+  }
+  if (icons.empty()) {
+    for (const core::Icon* icon : {&config.default_icon, &config.default_icon_2x})
+      icons.push_back(gtk::Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
+          icon->rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon->width, icon->height, icon->width * 4, nullptr, nullptr)));
+  }
+  GList* list = nullptr;  // borrowed pixbufs; GTK keeps its own references
+  for (auto it = icons.rbegin(); it != icons.rend(); ++it) list = g_list_prepend(list, it->get());
+  gtk_window_set_default_icon_list(list);
+  g_list_free(list);
+}
+
+}  // namespace
+
 Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   std::shared_ptr<AppRecord> app(pending_.release());
   app->config = std::move(config);
@@ -167,17 +199,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
     g_set_prgname(base.get());
   }
 
-  // Windows show the icon that the icon theme has under the application identifier (installed
-  // with the program), in all its sizes; without it, the embedded 32x32 icon.
-  const std::string& icon_name = app->config.identity.app_id;
-  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon_name.c_str())) {
-    gtk_window_set_default_icon_name(icon_name.c_str());
-  } else {
-    const core::Icon& icon = app->config.default_icon;
-    auto pixbuf = gtk::Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
-        icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4, nullptr, nullptr));
-    gtk_window_set_default_icon(pixbuf.get());
-  }
+  set_default_window_icons(app->config);
 
   app->application = gtk::Ref<GtkApplication>::adopt(
       gtk_application_new(app->config.identity.app_id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));

@@ -15,6 +15,7 @@
 namespace platform {
 namespace gtk {
 using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
+struct FindBar;
 }  // namespace gtk
 
 struct PrintJob;
@@ -34,6 +35,8 @@ struct WindowRecord {
   std::string document_uri;
   bool load_pending = false;
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
+  double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
+  std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
 };
 
 struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp
@@ -81,6 +84,10 @@ void window_state_load(AppRecord& app, const std::string& folder);  // once, at 
 void window_state_attach(AppRecord& app, WindowRecord& window);  // before the window is shown
 void window_state_save(AppRecord& app);                         // once, at exit
 
+// Fitting a window into its monitor's work area (platform/gtk/window_fit.cpp): after its
+// size is settled (creator, saved state) and before it is first shown.
+void fit_to_screen(WindowRecord& window);
+
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
 void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm);
@@ -90,6 +97,23 @@ void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManage
 // decide-policy handler).
 void downloads_attach(AppRecord& app, WebKitWebContext* context);
 void downloads_attach_view(WindowRecord& window);
+
+// Window keys (platform/gtk/keys.cpp): the key table's actions on the window and its view.
+void keys_attach(WindowRecord& window);
+
+// Find bar (platform/gtk/find_bar.cpp): a search bar over the view. `find_bar_wrap` returns
+// the widget to put in the window in place of the bare view.
+GtkWidget* find_bar_wrap(WindowRecord& window);
+void find_bar_open(WindowRecord& window);
+void find_bar_step(WindowRecord& window, bool backwards);
+
+// Context menu (platform/gtk/context_menu.cpp): the window's filter over the engine's items.
+void context_menu_attach(WindowRecord& window);
+
+// Printing (platform/gtk/print.cpp): the system's print dialog for the window's view, one at a
+// time, never blocking; and pages' own window.print() routed to it.
+void print_dialog_show(WindowRecord& window);
+void print_dialog_attach(WindowRecord& window);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

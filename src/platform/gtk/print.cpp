@@ -61,26 +61,36 @@ void on_print_dialog_destroy(GtkWidget*, gpointer data) {
     end_job(job);
 }
 
-}  // namespace
-}  // namespace gtk
+// A page's window.print(). The engine's own answer would run the dialog in a nested loop that
+// holds the page until the user chooses, so a page that prints again and again would never let
+// go of the window. Here the call returns at once, and while the window's dialog is open further
+// calls change nothing. The page's beforeprint and afterprint events fire when "Print" is
+// chosen, around the engine's print operation, as they do for the engine's own dialog.
+gboolean on_page_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+  WindowRecord* w = static_cast<WindowRecord*>(data);
+  if (!w->print_job) print_dialog_show(*w);
+  return TRUE;
+}
 
-void Window::print() {
-  using namespace gtk;
-  auto w = record_.lock();
-  if (!w || !w->view || !w->window) return;
-  auto app = w->app.lock();
+}  // namespace
+
+void print_dialog_attach(WindowRecord& w) { g_signal_connect(w.view, "print", G_CALLBACK(on_page_print), &w); }
+
+void print_dialog_show(WindowRecord& w) {
+  if (!w.view || !w.window) return;
+  auto app = w.app.lock();
   if (!app) return;
-  // One print dialog per window: a load that finishes while it is open brings it forward.
-  if (w->print_job) {
-    gtk_window_present(GTK_WINDOW(w->print_job->dialog));
+  // One print dialog per window: another request while it is open brings it forward.
+  if (w.print_job) {
+    gtk_window_present(GTK_WINDOW(w.print_job->dialog));
     return;
   }
 
   auto job = std::make_unique<PrintJob>();
   job->app = app;
-  job->window = w;
-  job->operation = Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w->view));
-  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, w->window);
+  job->window = w.self;
+  job->operation = Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w.view));
+  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, w.window);
   auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
   gtk_print_unix_dialog_set_manual_capabilities(
       unix_dialog, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
@@ -93,9 +103,15 @@ void Window::print() {
   g_signal_connect(dialog, "destroy", G_CALLBACK(on_print_dialog_destroy), job.get());
 
   job->dialog = dialog;
-  w->print_job = job.get();
+  w.print_job = job.get();
   app->print_jobs.push_back(std::move(job));
   gtk_widget_show(dialog);
+}
+
+}  // namespace gtk
+
+void Window::print() {
+  if (auto w = record_.lock()) gtk::print_dialog_show(*w);
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include "core/zoom.hpp"
 #include "platform/gtk/internal.hpp"
 
+#include <cstdlib>
+
 namespace platform {
 namespace gtk {
 namespace {
@@ -111,15 +113,36 @@ void zoom(WindowRecord* w, core::ZoomStep step) {
   webkit_web_view_set_zoom_level(w->view, core::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
 }
 
+// Smooth deltas (touchpads send dozens per gesture; XI2 and Wayland wheels send 1.0 per click)
+// add up to whole notches; the end of a gesture drops what is left.
+void zoom_smoothly(WindowRecord* w, GdkEventScroll* event) {
+  if (gdk_event_is_scroll_stop_event(reinterpret_cast<GdkEvent*>(event))) {
+    w->zoom_pending = 0.0;
+    return;
+  }
+  const core::SmoothZoom z = core::smooth_zoom(w->zoom_pending, event->delta_y);
+  w->zoom_pending = z.pending;
+  for (int i = 0; i < std::abs(z.steps); ++i) zoom(w, z.steps < 0 ? core::ZoomStep::in : core::ZoomStep::out);
+}
+
 gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
   if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-  bool up = event->direction == GDK_SCROLL_UP;
-  if (event->direction == GDK_SCROLL_SMOOTH) {
-    if (event->delta_y == 0) return TRUE;
-    up = event->delta_y < 0;
+  WindowRecord* w = record_of(data);
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+    case GDK_SCROLL_DOWN:
+      // A discrete wheel click: one step.
+      w->zoom_pending = 0.0;
+      zoom(w, event->direction == GDK_SCROLL_UP ? core::ZoomStep::in : core::ZoomStep::out);
+      return TRUE;
+    case GDK_SCROLL_SMOOTH:
+      zoom_smoothly(w, event);
+      return TRUE;
+    case GDK_SCROLL_LEFT:
+    case GDK_SCROLL_RIGHT:
+      return FALSE;  // sideways scrolling does not zoom
   }
-  zoom(record_of(data), up ? core::ZoomStep::in : core::ZoomStep::out);
-  return TRUE;
+  return FALSE;
 }
 
 void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(record_of(data)->window); }
@@ -172,6 +195,7 @@ Result<Window> App::build_window(WindowOptions options) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   // Pages may navigate the window to data: addresses (the engine refuses that by default).
   webkit_settings_set_allow_top_navigation_to_data_urls(settings.get(), TRUE);
+  webkit_settings_set_enable_developer_extras(settings.get(), o.developer_tools);
 
   // The view is a floating widget: the window takes it over.
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", record_->context.get(),
@@ -186,7 +210,9 @@ Result<Window> App::build_window(WindowOptions options) {
   if (o.min_inner_width || o.min_inner_height)
     gtk_widget_set_size_request(GTK_WIDGET(w->view), o.min_inner_width ? static_cast<int>(*o.min_inner_width) : -1,
                                 o.min_inner_height ? static_cast<int>(*o.min_inner_height) : -1);
-  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+  // Windows with the find keys get the find bar over the view.
+  GtkWidget* content = o.keys != core::KeySet::none ? find_bar_wrap(*w) : GTK_WIDGET(w->view);
+  gtk_container_add(GTK_CONTAINER(w->window), content);
 
   // The handlers get a plain pointer; the window and the view each keep the record alive for as
   // long as they exist, so the pointer outlives every signal they can emit.
@@ -219,9 +245,13 @@ Result<Window> App::build_window(WindowOptions options) {
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
   g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
+  keys_attach(*w);
+  context_menu_attach(*w);
+  print_dialog_attach(*w);
 
   record_->windows.emplace(w->label, w);
   if (record_->window_state) window_state_attach(*record_, *w);
+  fit_to_screen(*w);
   gtk_widget_show_all(GTK_WIDGET(w->window));
   if (!o.url.empty()) webkit_web_view_load_uri(w->view, o.url.c_str());
   return Window(w);

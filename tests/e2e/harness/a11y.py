@@ -87,6 +87,12 @@ def find(root, pred=None, role_=None, name_=None):
     return r[0] if r else None
 
 
+def extents(acc):
+    """(x, y, width, height) of the accessible, relative to its window."""
+    e = acc.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
 def click(acc):
     """Perform the accessible's first action ("click" / "press")."""
     act = acc.queryAction()

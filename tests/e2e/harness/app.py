@@ -3,16 +3,19 @@ import os
 import subprocess
 import time
 
-from . import procs, x11
+from . import display, procs
 from .home import APP_ID
 from .waiting import scaled, wait_until
 
 MAIN_TITLE = "Orvel Lumatra"
 
-# Variables of the runner's own environment that the program must not see.
-_DROP = ("NO_AT_BRIDGE", "WAYLAND_DISPLAY", "PYTEST_CURRENT_TEST", "PYTEST_ADDOPTS",
+# Variables of the runner's own environment that the program must not see (under X11 that
+# includes any Wayland display).
+_DROP = ("NO_AT_BRIDGE", "PYTEST_CURRENT_TEST", "PYTEST_ADDOPTS",
          "GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID", "LC_ALL", "LANGUAGE",
          "E2E_STAGE", "PYTHONDONTWRITEBYTECODE", "DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN")
+if not display.WAYLAND:
+    _DROP += ("WAYLAND_DISPLAY",)
 
 
 def binary():
@@ -139,14 +142,14 @@ class App:
 
     # ----- windows
     def windows(self, title=None):
-        return x11.windows(pid=self.pid, title=title)
+        return display.windows(pid=self.pid, title=title)
 
     def main_window(self, timeout=10):
         def find():
             if not self.run.running():
                 raise AssertionError(f"the program exited ({self.run.returncode}) before showing its window;"
                                      f" stderr:\n{self.run.stderr}")
-            ws = x11.windows(pid=self.pid, title=MAIN_TITLE)
+            ws = display.windows(pid=self.pid, title=MAIN_TITLE)
             return ws[0] if ws else None
         return wait_until(find, timeout, f"the main window {MAIN_TITLE!r}")
 
@@ -163,8 +166,14 @@ class App:
             raise AssertionError(f"the program did not exit within {scaled(timeout):.0f} s") from None
 
     def quit(self, timeout=10):
-        """Ctrl+Q to the main window; the program must exit with status 0."""
-        self.main_window().key("ctrl+q")
+        """Ctrl+Q to the main window (under Wayland, which has no keyboard here, the application
+        action that Ctrl+Q triggers); the program must exit with status 0."""
+        if display.WAYLAND:
+            self.main_window()
+            from .wayland import activate_action
+            activate_action("quit")
+        else:
+            self.main_window().key("ctrl+q")
         rc = self.wait_exit(timeout)
         assert rc == 0, f"exit status {rc} after Ctrl+Q; stderr:\n{self.run.stderr}"
         self._finish()

@@ -57,6 +57,29 @@ class Window:
         return {"x": g["x"] - left, "y": g["y"] - top,
                 "width": g["width"] + left + right, "height": g["height"] + top + bottom}
 
+    def centre_offset(self):
+        """How far the frame's centre lies from the screen's centre, (dx, dy) in pixels."""
+        f = self.frame_geometry()
+        sw, sh = screen_size()
+        return f["x"] + f["width"] / 2 - sw / 2, f["y"] + f["height"] / 2 - sh / 2
+
+    def placed_by_program(self):
+        """Did the program place the window itself (PPosition in WM_NORMAL_HINTS)? GDK writes
+        0, 0 there and moves the window before mapping it."""
+        return "program specified location" in self.normal_hints()
+
+    def wait_centred(self, timeout=5):
+        """Wait until the window is shown centred on the screen, placed there by the program
+        (some window managers centre dialogs of their own accord, others put a window that asks
+        for no place in a corner)."""
+        def centred():
+            if self.geometry()["map_state"] != "IsViewable":
+                return None
+            dx, dy = self.centre_offset()
+            return abs(dx) <= 2 and abs(dy) <= 25
+        wait_until(centred, timeout, f"{self} centred on the screen (offset {self.centre_offset()})")
+        assert self.placed_by_program(), f"{self} asks for no place: {self.normal_hints()}"
+
     def prop(self, name):
         """Raw xprop text after '=' (or None when unset)."""
         out = _run("xprop", "-id", str(self.id), name, check=False)
