@@ -39,8 +39,9 @@ std::string_view utf8_prefix(std::string_view s, size_t size) {
 
 // stem + number + extension, within `max_name` bytes.
 std::string fitted_name(std::string_view stem, std::string_view number, std::string_view extension, size_t max_name) {
-  // Room for one character of any length.
-  constexpr size_t least_stem = 4;
+  // Room for the default name, which a stem cut down to white space becomes (and for one
+  // character of any length).
+  constexpr size_t least_stem = nome_padrao.size();
   if (stem.size() + number.size() + extension.size() > max_name) {
     if (number.size() + extension.size() + least_stem > max_name) {
       // Both are pieces of one name, the extension right after the stem.

@@ -95,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         DestinoCase{"an extension too long for a stem is cut with it", "/tmp/a." + std::string(300, 'x'), D, {},
                     D + "/a." + std::string(253, 'x')},
         DestinoCase{"a stem cut down to white space", "/tmp/" + std::string(260, ' ') + "x.pdf", D, {},
-                    D + "/arquivo.pdf"}));
+                    D + "/arquivo.pdf"},
+        DestinoCase{"an extension that leaves no room for the default name is cut with the stem",
+                    "/tmp/" + std::string(20, ' ') + "." + std::string(248, 'x'), D, {},
+                    D + "/" + std::string(20, ' ') + "." + std::string(234, 'x')}));
 
 std::vector<std::string> numbered(const std::string& stem, const std::string& ext, int from, int to) {
   std::vector<std::string> out;
