@@ -12,6 +12,9 @@ TEST_PACKAGES=(
   python3 python3-pytest python3-gi python3-pyatspi gir1.2-atspi-2.0
   shared-mime-info iproute2 util-linux openssl curl ca-certificates
   desktop-file-utils appstream dpkg-dev file lintian rpm librsvg2-common gir1.2-gdkpixbuf-2.0
+  hunspell-pt-br hunspell-en-us
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
+  pulseaudio
 )
 
 # The sanitizer build's fuzz targets link clang's libFuzzer runtime; the static checks run

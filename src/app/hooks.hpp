@@ -23,4 +23,14 @@ void new_window_hook(platform::App& app, const std::string& url);
 // what was saved unless the system would run it, and tells the user when a download failed.
 std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& settings);
 
+// Permission hooks (main window): notifications of the service's pages are granted, camera,
+// microphone, screen and location are asked about once per run for each host (one question at
+// a time; requests wait for it), everything else is denied. A page that reads a permission's
+// state first learns the same, with "prompt" for what has not been asked yet.
+struct PermissionHooks {
+  platform::PermissionHook request;
+  platform::PermissionStateHook state;
+};
+PermissionHooks permission_hooks();
+
 }  // namespace app

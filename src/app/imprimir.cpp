@@ -4,6 +4,7 @@
 
 #include "app/hooks.hpp"
 #include "app/page_tools.hpp"
+#include "app/recuperacao.hpp"
 #include "core/print_rules.hpp"
 
 namespace app {
@@ -34,6 +35,7 @@ platform::CommandResult imprimir(platform::App& app, const core::Settings& setti
   options.on_page_load = on_print_window_load;
   // Reload, find and print again; no history keys.
   equipar_janela(options, core::KeySet::print, settings);
+  options.on_process_gone = fechar_janela;
   // No new-window hook (the platform refuses new windows), no download hook, no scripts.
 
   platform::Result<platform::Window> window = app.build_window(std::move(options));

@@ -9,6 +9,8 @@
 
 #include "app/imprimir.hpp"
 #include "core/asset_table.hpp"
+#include "core/permissions.hpp"
+#include "core/spelling.hpp"
 
 // LeakSanitizer checks at exit, which _exit skips; a sanitized build runs the check itself.
 #if defined(__SANITIZE_ADDRESS__)
@@ -99,7 +101,10 @@ void run(int argc, char** argv) {
       .command_handler([settings](platform::App& app, const platform::Invocation& call) {
         return handle_command(app, *settings, call);
       })
-      .setup([settings](platform::App& app) { return setup(app, *settings); });
+      .notifications(core::origens_com_notificacoes())
+      .spell_checking(core::idiomas_ortografia(platform::user_language_names()))
+      .setup([settings](platform::App& app) { return setup(app, *settings); })
+      .quit_on_session_signals();
 
   *settings = make_settings_on_thread();
   platform::Result<platform::App> app = builder.build(platform_config(*settings), argc, argv);

@@ -2,6 +2,7 @@
 
 #include "app/hooks.hpp"
 #include "app/page_tools.hpp"
+#include "app/recuperacao.hpp"
 #include "app/update_check.hpp"
 #include "core/desktop_object.hpp"
 
@@ -22,6 +23,12 @@ platform::Result<void> setup(platform::App& app, const core::Settings& settings)
   main.on_navigation = navigation_hook;
   main.on_new_window = new_window_hook;
   main.on_download = download_hook(settings);
+  PermissionHooks permissions = permission_hooks();
+  main.on_permission = std::move(permissions.request);
+  main.on_permission_state = std::move(permissions.state);
+  main.desktop_notifications = true;
+  main.on_process_gone = recarregar_ou_avisar(settings.asset_origin);
+  main.on_load_failed = avisar_falha_de_carga(settings.asset_origin);
 
   platform::Result<platform::Window> window = app.build_window(std::move(main));
   if (!window) return std::unexpected(window.error());

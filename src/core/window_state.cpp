@@ -157,16 +157,18 @@ Point keep_on_screen(Point position, int64_t width, int64_t height, std::span<co
   const int64_t need_w = std::min(width, min_visible);
   const int64_t need_h = std::min(height, min_visible);
 
+  __extension__ using Distance = unsigned __int128;
   const Rect* nearest = nullptr;
-  int64_t nearest_distance = 0;
+  Distance nearest_distance = 0;
   for (const Rect& m : monitors) {
     if (m.width <= 0 || m.height <= 0) continue;
     if (overlap(position.x, width, m.x, m.width) >= need_w && overlap(position.y, height, m.y, m.height) >= need_h)
       return position;
-    const int64_t dx = gap(position.x, width, m.x, m.width);
-    const int64_t dy = gap(position.y, height, m.y, m.height);
-    // Squared distances of screens stay far below the range of int64.
-    const int64_t distance = dx * dx + dy * dy;
+    // A hostile file can put a window about 2^31 pixels away on both axes: the squared distance
+    // then exceeds int64, so it is summed in 128 bits (gaps are non-negative and below 2^63).
+    const auto dx = static_cast<Distance>(gap(position.x, width, m.x, m.width));
+    const auto dy = static_cast<Distance>(gap(position.y, height, m.y, m.height));
+    const Distance distance = dx * dx + dy * dy;
     if (!nearest || distance < nearest_distance) {
       nearest = &m;
       nearest_distance = distance;

@@ -101,6 +101,14 @@ class AppBuilder {
   AppBuilder& dialogs();
   AppBuilder& command_handler(CommandHandler handler);
   AppBuilder& setup(SetupHook hook);
+  // Pages of these origins ("https://host") may show notifications without asking first.
+  AppBuilder& notifications(std::vector<std::string> granted_origins);
+  // Spell checking of text fields in these dictionaries ("pt_BR", "en_US"); a language without
+  // an installed dictionary is skipped.
+  AppBuilder& spell_checking(std::vector<std::string> languages);
+  // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the event loop as the
+  // quit command does; a second one while the program ends stops it at once.
+  AppBuilder& quit_on_session_signals();
 
   // Builds the application. When another copy of the program is running, this launch is handed
   // over to it and the process ends here with status 0.
@@ -109,5 +117,9 @@ class AppBuilder {
  private:
   std::unique_ptr<AppRecord> pending_;
 };
+
+// The user's language names in order of preference, from the locale environment
+// ("pt_BR.UTF-8", "pt_BR", "pt", "C").
+std::vector<std::string> user_language_names();
 
 }  // namespace platform

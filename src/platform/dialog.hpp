@@ -15,4 +15,12 @@ struct MessageDialog {
   std::optional<std::string> cancel_label;  // none: a single confirming button
 };
 
+// A yes/no question put to the user in a dialog attached to a window.
+struct Question {
+  std::string text;
+  std::string confirm_label;
+  std::string refuse_label;  // also the default button
+};
+enum class Answer { confirmed, refused, dismissed };  // dismissed: closed, or its window went away
+
 }  // namespace platform

@@ -9,7 +9,9 @@
 
 #include "core/context_menu.hpp"
 #include "core/keys.hpp"
+#include "platform/dialog.hpp"
 #include "platform/download.hpp"
+#include "platform/permission.hpp"
 
 namespace platform {
 
@@ -40,6 +42,18 @@ struct FindBarTexts {
 enum class PageLoad { started, finished };
 using PageLoadHook = std::function<void(Window&, PageLoad)>;
 
+// The engine's process behind the window's web view ended (it crashed, was killed, or went over
+// its memory limit): the view shows nothing until it loads a page again. `address` is the page
+// the window last showed (the document of its top frame, or the one it was opening).
+using ProcessGoneHook = std::function<void(App&, Window&, const std::string& address)>;
+
+// A load of a page in the window's top frame failed: the connection could not be made or broke
+// off before the page showed, or the server's certificate was refused. Loads that were cancelled
+// (by a navigation hook, a newer load, a response that became a download) and failures inside
+// frames are not failures here. While the hook is set the engine shows no error page of its own.
+enum class LoadFailure { connection, tls };
+using LoadFailedHook = std::function<void(App&, Window&, const std::string& address, LoadFailure)>;
+
 struct WindowOptions {
   std::string label;
   std::string url;    // absolute address of the first page
@@ -58,6 +72,14 @@ struct WindowOptions {
   NewWindowHook on_new_window;                 // none: new-window requests are refused
   std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
   PageLoadHook on_page_load;
+  PermissionHook on_permission;  // none: every permission request is denied
+  PermissionStateHook on_permission_state;  // none: the engine's own answer ("prompt")
+  // Notifications of the window's pages (where the page may show them) are handed to the
+  // desktop's notification service, with the application's name and icon; a click on one
+  // brings the window forward. Without it they are dropped.
+  bool desktop_notifications = false;
+  ProcessGoneHook on_process_gone;  // none: the view stays empty
+  LoadFailedHook on_load_failed;    // none: the engine's own error page
 };
 
 // The backend's own record of one open window.
@@ -73,6 +95,13 @@ class Window {
   void set_focus();
   // Brings up the system's print dialog for the window's web view, without blocking the caller.
   void print();
+  // Shows `question` in a dialog attached to the window (not modal), without blocking the
+  // caller; `on_answer` runs on the UI thread once. A window that is gone answers "dismissed".
+  void ask(Question question, std::function<void(Answer)> on_answer);
+  // Loads an address in the window's web view (the navigation hook is asked as for any load).
+  void load(const std::string& url);
+  // Closes the window as its close button does.
+  void close();
 
  private:
   std::weak_ptr<WindowRecord> record_;

@@ -10,6 +10,8 @@ from harness import display, procs
 from harness.app import App
 from harness.home import Home
 from harness.net import Network
+from harness.notifications import Notifications
+from harness.sound import SoundServer
 from harness.service import FakeService
 
 
@@ -124,6 +126,26 @@ def app(home, workdir, service):
     assert not left, f"processes survived the test: {left}"
 
 
+@pytest.fixture
+def notifications(app, workdir):
+    """A recording notification server on the session bus, for this test only (it is set up
+    after `app` so that it is gone before the stray-process check)."""
+    n = Notifications(os.path.join(workdir, "notifications.jsonl"))
+    n.start()
+    yield n
+    n.stop()
+
+
+@pytest.fixture
+def microphone(app, home, workdir):
+    """A sound server with one silent microphone for this test (set up after `app`, like
+    `notifications`)."""
+    s = SoundServer(home, os.path.join(workdir, "pulseaudio.log"))
+    s.start()
+    yield s
+    s.stop()
+
+
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     outcome = yield
@@ -140,6 +162,9 @@ def pytest_runtest_makereport(item, call):
         h = item.funcargs.get("home")
         if h is not None:
             rep.sections.append(("recorded hand-overs", repr(h.recorded())))
+    n = item.funcargs.get("notifications")
+    if n is not None:
+        rep.sections.append(("notification server", n.describe()))
     if wd is not None:
         try:
             shot = display.screenshot(os.path.join(wd, "failure.png"))

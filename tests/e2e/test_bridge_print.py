@@ -8,7 +8,7 @@ import pytest
 from harness import service as svc
 from harness import x11
 from harness.service import BARE_HOST, BASE_URL, FOREIGN_HOST, SERVICE_HOST
-from harness.waiting import scaled, wait_until
+from harness.waiting import holds_for, scaled, wait_until
 from nav_pages import (MAIN_TITLE, assert_no_other_window, choose_printer, click_window, js, other_windows, page, print_dialogs, role_of,
                        script, standalone_document, title_of, transient_for, wait_print_dialogs, wait_window_titled,
                        window_labelled)
@@ -60,7 +60,7 @@ def test_other_commands_are_refused_by_name_and_change_nothing(app, service, hom
     app.start()
     for i, (cmd, _) in enumerate(calls):
         r = service.wait_report(call=str(i))
-        assert (r["ok"], r["is_error"], r["error"]) == (False, True, REFUSED.format(cmd)), cmd
+        assert (r["ok"], r.get("is_error"), r.get("error")) == (False, True, REFUSED.format(cmd)), cmd
     assert_no_other_window(app, 1.0)
     assert home.recorded() == []
     assert app.windows(title=MAIN_TITLE), "the main window is still there"
@@ -89,10 +89,10 @@ def test_malformed_requests_are_answered_with_an_error(app, service):
     service.route("/entrar", page("Entrar", on_load))
     app.start()
     got = service.wait_report(page="malformadas")["results"]
-    assert got["sem-cmd"]["ok"] is False and "no command name" in got["sem-cmd"]["error"]
-    assert got["cmd-numero"]["ok"] is False and "no command name" in got["cmd-numero"]["error"]
+    assert got["sem-cmd"]["ok"] is False and "no command name" in got["sem-cmd"].get("error", "")
+    assert got["cmd-numero"]["ok"] is False and "no command name" in got["cmd-numero"].get("error", "")
     assert got["args-texto"] == {"__bridge": "reply", "id": "margs-texto", "ok": False, "error": MISSING.format("html")}
-    assert got["args-nulos"]["error"] == MISSING.format("html")
+    assert got["args-nulos"].get("error") == MISSING.format("html")
     assert sorted(got) == ["args-nulos", "args-texto", "cmd-numero", "sem-cmd"]
     assert_no_other_window(app, 0.5)
 
@@ -156,7 +156,7 @@ def test_a_document_in_the_middle_of_leaving_is_checked_as_itself(app, service):
     gate.wait_held(1)
     for n in range(5):
         r = service.wait_report(call=f"saindo-{n}")
-        assert (r["ok"], r["error"]) == (False, REFUSED.format("imprimir")), r
+        assert (r["ok"], r.get("error")) == (False, REFUSED.format("imprimir")), r
     gate.open()
     service.wait_report(page="destino")
     assert_no_other_window(app, 0.5)
@@ -245,11 +245,17 @@ def test_print_prints_the_document_with_the_chosen_printer(app, service, home):
     dialog.click("Print")
     dialog.wait_closed()
     out = os.path.join(home.path, "output.pdf")  # the file printer's default, in the working folder
-    wait_until(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 15, "the printed file")
-    time.sleep(0.5)
-    with open(out, "rb") as f:
-        pdf = f.read()
-    assert pdf.startswith(b"%PDF-") and pdf.rstrip().endswith(b"%%EOF")
+
+    def complete():
+        # The printer writes the file in pieces: it is whole once it ends with its end marker.
+        try:
+            with open(out, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return None
+        return data if data.rstrip().endswith(b"%%EOF") else None
+    pdf = wait_until(complete, 15, "the printed file, up to its end marker")
+    assert pdf.startswith(b"%PDF-")
     assert len(re.findall(rb"/Type\s*/Page[^s]", pdf)) == 1, "one page"
     assert w.exists(), "the print window stays open after printing"
 
@@ -326,7 +332,7 @@ def test_imprimir_is_refused_from_a_print_window(app, service):
                                   + " setTimeout(function () {" + imprimir_js("depois", "<p>z</p>", "depois") + "}, 1500);"))
     app.start()
     r = service.wait_report(call="de-dentro")
-    assert (r["ok"], r["error"]) == (False, REFUSED.format("imprimir"))
+    assert (r["ok"], r.get("error")) == (False, REFUSED.format("imprimir"))
     assert role_of(print_window(app, "fora")) == "impressao-0"
     assert role_of(print_window(app, "depois")) == "impressao-1", "the refused call took a number"
     assert not app.windows(title="de dentro")
@@ -347,7 +353,7 @@ def test_bad_arguments_are_rejected_open_nothing_and_take_no_number(app, service
     app.start()
     for label, _, error in calls:
         r = service.wait_report(call=label)
-        assert (r["ok"], r["error"], r["is_error"]) == (False, error, True), label
+        assert (r["ok"], r.get("error"), r.get("is_error")) == (False, error, True), label
     assert role_of(print_window(app, "primeira")) == "impressao-0"
     assert role_of(print_window(app, "ultima")) == "impressao-1"
     time.sleep(0.5)
@@ -382,3 +388,42 @@ def test_a_ten_megabyte_document_prints_and_nothing_hangs(app, service):
     printed = service.wait_report(page="grande", timeout=60)
     assert (printed["length"], printed["all"], printed["fim"]) == (5 * 1024 * 1024, True, "FIM")
     wait_print_dialogs(app.accessible(), 2, timeout=60)
+
+
+def test_print_numbers_are_never_reused_after_their_windows_closed(app, service):
+    # The page asks for a third print once the test opens the gate, after both windows are gone.
+    gate = service.route("/e2e/terceira", svc.Gate())
+    later = ("fetch('/e2e/terceira', {cache: 'no-store'}).then(function () {"
+             + imprimir_js("c", "<p>3</p>", "terceira") + "});")
+    service.route("/entrar", page("Entrar", imprimir_js("a", "<p>1</p>", "primeira")
+                                  + imprimir_js("b", "<p>2</p>", "segunda") + later))
+    app.start()
+    first, second = print_window(app, "primeira"), print_window(app, "segunda")
+    assert [role_of(first), role_of(second)] == ["impressao-0", "impressao-1"]
+    for w in (first, second):
+        w.close()
+        w.wait_gone()
+    gate.wait_held(1)
+    gate.open(svc.text("ok"))
+    assert service.wait_report(call="c")["ok"] is True
+    assert role_of(print_window(app, "terceira")) == "impressao-2"
+
+
+def test_a_download_from_a_print_window_is_cancelled(app, service, home):
+    service.route("/f/do-impresso", svc.reply(b"%PDF-1.4\n", content_type="application/pdf",
+                                              headers={"Content-Disposition": 'attachment; filename="impresso.pdf"'}))
+    link = ("var a = document.createElement('a'); a.href = " + js(BASE_URL + "/f/do-impresso")
+            + "; a.download = 'impresso.pdf'; document.body.appendChild(a); a.click();")
+    doc = standalone_document("Com link", on_load=link)
+    service.route("/entrar", page("Entrar", imprimir_js("doc", doc, "Com link")))
+    app.start()
+    print_window(app, "Com link")
+    service.wait_request("/f/do-impresso")
+    acc = app.accessible()
+    wait_print_dialogs(acc, 1)
+    # No file, no failure notice (the main window's download rules do not apply here), and the
+    # print window stays as it was.
+    holds_for(home.downloaded, 1.5, "a file in Downloads")
+    assert not os.path.exists(os.path.join(home.path, "impresso.pdf"))
+    assert [d.name for d in acc.dialogs()] == ["Print"]
+    assert app.windows(title="Com link")

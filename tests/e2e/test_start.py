@@ -8,7 +8,7 @@ import pytest
 
 from harness import a11y, pages, x11
 from harness import service as svc
-from harness.service import BASE_URL, FOREIGN_HOST, SERVICE_HOST
+from harness.service import BARE_HOST, BASE_URL, SERVICE_HOST
 from harness.waiting import scaled
 
 SIGN_IN = BASE_URL + "/entrar"
@@ -201,7 +201,7 @@ def test_top_documents_see_the_frozen_desktop_object_and_frames_do_not(app, serv
     sign_in = pages.page(
         "Entrar",
         body=('<iframe src="/quadro"></iframe>'
-              f'<iframe src="https://{FOREIGN_HOST}/quadro"></iframe>'),
+              f'<iframe src="https://{BARE_HOST}/quadro"></iframe>'),
         head=DESKTOP_CHECKS + RELOAD_ONCE,
         report_on_load="{page: 'entrar', checks: window.__e2e_checks,"
                        " nav: performance.getEntriesByType('navigation')[0].type}")
@@ -215,13 +215,12 @@ def test_top_documents_see_the_frozen_desktop_object_and_frames_do_not(app, serv
         assert r["checks"] == {"strict": "TypeError", "strict_add": "TypeError",
                                "after": {"versao": "1.0.0", "sistema": "linux", "novo": False},
                                "global_reassigned": True}, r["nav"]
-    own = service.wait_reports(2, lambda r: r.host == SERVICE_HOST, page="quadro")
-    for r in own:
-        assert r["top"] is False and r["desktop"]["present"] is False, r
-    time.sleep(scaled(1))
-    if service.requests("/quadro", host=FOREIGN_HOST):
-        foreign = service.wait_report(lambda r: r.host == FOREIGN_HOST, page="quadro")
-        assert foreign["desktop"]["present"] is False, foreign
+    # A frame of the page's own origin and one of another origin (the bare host: frames of a
+    # foreign site never load in the window), once for each of the two loads.
+    for host in (SERVICE_HOST, BARE_HOST):
+        frames = service.wait_reports(2, lambda r, host=host: r.host == host, page="quadro")
+        for r in frames:
+            assert r["top"] is False and r["desktop"]["present"] is False, r
 
 
 # --------------------------------------------------------------------------- session across restarts

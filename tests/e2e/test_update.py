@@ -186,6 +186,21 @@ def test_later_opens_nothing_and_the_next_start_asks_again(app, service, home):
     assert service.count(DOCUMENT) == 2
 
 
+@pytest.mark.parametrize("how", ["escape", "close-button"])
+def test_closing_the_offer_without_choosing_opens_nothing(app, service, home, how):
+    service.route(DOCUMENT, newer(linux=PACKAGE))
+    app.start()
+    dialog = update_dialog(app)
+    window = wait_until(lambda: (app.windows(title=TITLE) or [None])[0], 5, "the offer's window")
+    if how == "escape":
+        window.key("Escape")
+    else:
+        window.close()
+    dialog.wait_closed()
+    home.assert_nothing_recorded(for_seconds=1.0)
+    assert app.run.running()
+
+
 def test_the_open_offer_holds_up_neither_the_sign_in_nor_quitting(app, service):
     service.route(DOCUMENT, newer())
     app.start()
@@ -289,4 +304,5 @@ def test_quitting_while_the_request_hangs_ends_at_once_with_status_0(app, servic
     t = time.monotonic()
     app.quit(timeout=5)  # asserts status 0
     assert time.monotonic() - t < scaled(2)
-    assert stall.held or stall.closed - stall.arrived < DEADLINE - 1
+    # The connection ends with the process, long before the check's own deadline.
+    assert stall.wait_closed(3) < DEADLINE - 1

@@ -194,6 +194,19 @@ def test_a_state_path_that_is_no_file_does_not_hold_up_the_start(app, home, kind
         assert home.window_state()[MAIN]["width"] == 1280
 
 
+@pytest.mark.parametrize("size, read", [(16 * 1024 * 1024, True), (16 * 1024 * 1024 + 1, False)],
+                         ids=["at-the-limit", "one-byte-over"])
+def test_a_state_file_up_to_16_mib_is_read_and_a_larger_one_is_not(app, home, size, read):
+    text = VALID.rstrip("\n")
+    home.write_window_state(text + " " * (size - len(text.encode())))
+    assert os.path.getsize(home.window_state_path) == size
+    app.start()
+    g = viewable(app.main_window())
+    assert (g["width"], g["height"]) == ((1000, 700) if read else (1280, 820))
+    app.quit()
+    assert os.path.getsize(home.window_state_path) < 4096, "the file is written afresh at exit"
+
+
 def test_a_missing_folder_is_created(app, home):
     assert not os.path.exists(home.config_dir)
     app.start()

@@ -1,6 +1,7 @@
 // Requests to the asset origin, answered from a small table and from the real embedded one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "core/asset_table.hpp"
@@ -95,10 +96,16 @@ TEST(AssetRequest, NothingFoundIs500PlainText) {
   EXPECT_FALSE(r.body.empty());
 }
 
-TEST(EmbeddedTable, HoldsTheStartPageAndTheLogo) {
+TEST(EmbeddedTable, HoldsTheStartPageTheNoticePageAndTheLogo) {
   std::vector<std::string> keys;
   for (const auto& e : core::asset_table::all()) keys.emplace_back(e.key);
-  EXPECT_EQ(keys.size(), 2u);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"/aviso.html", "/index.html", "/logo.svg"}));
+
+  const auto notice = core::asset_table::get("/aviso.html");
+  ASSERT_TRUE(notice);
+  EXPECT_NE(std::string(notice->begin(), notice->end()).find("const SITE = \"https://www.orvellumatra.com.br\";"),
+            std::string::npos);
 
   const auto page = core::asset_table::get("/index.html");
   ASSERT_TRUE(page);

@@ -6,16 +6,16 @@
 
 namespace {
 
-const core::CapabilitySet& program_set() {
-  static const core::CapabilitySet set = [] {
-    auto settings = core::make_settings();
-    EXPECT_TRUE(settings) << settings.error();
-    return settings->capabilities;
-  }();
-  return set;
+// The program's own settings, built once; each test checks that they exist before using them.
+const std::expected<core::Settings, std::string>& program_settings() {
+  static const auto settings = core::make_settings();
+  return settings;
 }
 
 TEST(Capabilities, TheProgramGrantsOnlyImprimirToItsOwnPagesInTheMainWindow) {
+  const auto& settings = program_settings();
+  ASSERT_TRUE(settings) << settings.error();
+  const core::CapabilitySet& set = settings->capabilities;
   struct Case {
     const char* command;
     const char* window;
@@ -67,9 +67,13 @@ TEST(Capabilities, TheProgramGrantsOnlyImprimirToItsOwnPagesInTheMainWindow) {
       {"plugin:window|close", "principal", "orvel://localhost/index.html", false},
       {"", "principal", "orvel://localhost/index.html", false},
   };
+  // The web view carries a label of its own, so a grant that looked at it instead of the
+  // window's label would fail the rows above.
   for (const Case& c : cases)
-    EXPECT_EQ(program_set().allows({c.command, c.window, c.window, c.address}), c.allowed)
+    EXPECT_EQ(set.allows({c.command, c.window, "vista", c.address}), c.allowed)
         << c.command << " from " << c.window << " at " << c.address;
+  EXPECT_FALSE(set.allows({"imprimir", "impressao-0", "principal", "orvel://localhost/index.html"}))
+      << "a web view labelled principal in a print window";
 }
 
 TEST(Capabilities, AGrantAppliesByWindowOrWebViewLabelAndDenyWins) {

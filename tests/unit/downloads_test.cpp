@@ -120,7 +120,7 @@ TEST(EscolherDestinoLimits, NineHundredNinetyNineIsTheLastNumberTried) {
   };
   // Every name taken: the plain name comes back, and "(1000)" is never tried.
   EXPECT_EQ(escolher_destino("/x/r.pdf", D, exists), D + "/r.pdf");
-  EXPECT_EQ(asked.size(), 999u);
+  ASSERT_EQ(asked.size(), 999u);
   EXPECT_EQ(asked.back(), D + "/r (999).pdf");
 }
 

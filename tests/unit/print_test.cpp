@@ -1,6 +1,12 @@
 // The print command's rules: arguments, title, address, label and when a number is taken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/print_rules.hpp"
 
 namespace {
@@ -109,17 +115,48 @@ TEST(Print, ANumberIsTakenOnlyForAWindowThatWillBeBuilt) {
   EXPECT_EQ(core::rotulo(10), "impressao-10");
 }
 
+// A decoder of its own, so that the check does not share a fault with the encoder.
+std::optional<std::string> base64_decode(std::string_view text) {
+  static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (size_t i = 0; i < text.size(); i += 4) {
+    uint32_t group = 0;
+    int pad = 0;
+    for (size_t j = 0; j < 4; ++j) {
+      const char c = text[i + j];
+      uint32_t v = 0;
+      if (c == '=' && i + 4 == text.size() && j >= 2) {
+        ++pad;
+      } else {
+        if (pad) return std::nullopt;  // data after padding
+        const size_t pos = alphabet.find(c);
+        if (pos == std::string_view::npos) return std::nullopt;
+        v = static_cast<uint32_t>(pos);
+      }
+      group = group << 6 | v;
+    }
+    out += static_cast<char>(group >> 16);
+    if (pad < 2) out += static_cast<char>(group >> 8 & 0xFF);
+    if (pad < 1) out += static_cast<char>(group & 0xFF);
+  }
+  return out;
+}
+
 TEST(Print, ATenMegabyteDocumentKeepsEveryByte) {
   std::string html = "<!doctype html><meta charset=utf-8><pre>";
   while (html.size() < 10 * 1024 * 1024) html += "Relatório çãõ € 0123456789\n";
+  html += "fim";  // a length that is no multiple of 3: the last group is padded
   const auto url = core::endereco(html);
   ASSERT_TRUE(url);
   const std::string_view prefix = core::address_prefix;
   ASSERT_TRUE(url->text.starts_with(prefix));
-  EXPECT_EQ(url->text.size() - prefix.size(), (html.size() + 2) / 3 * 4);
-  EXPECT_EQ(url->text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=",
-                                        prefix.size()),
-            std::string::npos);
+  const std::optional<std::string> decoded = base64_decode(std::string_view(url->text).substr(prefix.size()));
+  ASSERT_TRUE(decoded) << "not base64";
+  ASSERT_EQ(decoded->size(), html.size());
+  EXPECT_TRUE(*decoded == html) << "the bytes differ from offset "
+                                << std::mismatch(decoded->begin(), decoded->end(), html.begin()).first - decoded->begin();
 }
 
 }  // namespace

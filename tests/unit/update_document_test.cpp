@@ -50,45 +50,48 @@ TEST(UpdateDocument, Rejected) {
   const struct {
     std::string name;
     std::string body;
+    std::string error;  // a part of the reason given
   } cases[] = {
-      {"empty body", ""},
-      {"only white space", " \n"},
-      {"not JSON", "<html>versao 2.0.0</html>"},
-      {"truncated", R"({"versao":"2.0.0")"},
-      {"not an object: array", R"([{"versao":"2"}])"},
-      {"not an object: string", R"("2.0.0")"},
-      {"not an object: null", "null"},
-      {"versao missing", R"({"linux":"https://l/x.deb"})"},
-      {"versao only in a nested object", R"({"o":{"versao":"2"}})"},
-      {"versao a number", R"({"versao":2.0})"},
-      {"versao null", R"({"versao":null})"},
-      {"versao a list", R"({"versao":["2"]})"},
-      {"windows a number", R"({"versao":"2","windows":1})"},
-      {"mac true", R"({"versao":"2","mac":true})"},
-      {"notas a list", R"({"versao":"2","notas":["a"]})"},
-      {"linux an object", R"({"versao":"2","linux":{}})"},
-      {"versao twice", R"({"versao":"2","versao":"2"})"},
-      {"linux twice, first null", R"({"versao":"2","linux":null,"linux":"x"})"},
-      {"unknown key twice", R"({"versao":"2","x":1,"x":1})"},
-      {"the same key spelt with an escape", R"({"versao":"2","vers\u0061o":"3"})"},
-      {"second value", R"({"versao":"2"} {"versao":"3"})"},
-      {"trailing text", R"({"versao":"2"}x)"},
-      {"trailing comma", R"({"versao":"2",})"},
-      {"NUL after the value", std::string(R"({"versao":"2"})") + '\0'},
-      {"NUL then a second value", std::string(R"({"versao":"2"})") + '\0' + R"({"versao":"3"})"},
-      {"non-JSON white space after", "{\"versao\":\"2\"}\f"},
-      {"no-break space after", "{\"versao\":\"2\"}\xC2\xA0"},
-      {"byte order mark", "\xEF\xBB\xBF{\"versao\":\"2\"}"},
-      {"invalid UTF-8 in a string", "{\"versao\":\"2\",\"notas\":\"\xFF\"}"},
-      {"lone surrogate escape", R"({"versao":"2","notas":"\ud800"})"},
-      {"control character in a string", "{\"versao\":\"2\",\"notas\":\"a\nb\"}"},
-      {"single quotes", "{'versao':'2'}"},
-      {"comment", "{\"versao\":\"2\"} // nova"},
-      {"bad number under an unknown key", R"({"versao":"2","x":01})"},
+      {"empty body", "", "unexpected end of input"},
+      {"only white space", " \n", "unexpected end of input"},
+      {"not JSON", "<html>versao 2.0.0</html>", "invalid literal"},
+      {"truncated", R"({"versao":"2.0.0")", "expected '}'"},
+      {"not an object: array", R"([{"versao":"2"}])", "the document is not an object"},
+      {"not an object: string", R"("2.0.0")", "the document is not an object"},
+      {"not an object: null", "null", "the document is not an object"},
+      {"versao missing", R"({"linux":"https://l/x.deb"})", "versao is missing"},
+      {"versao only in a nested object", R"({"o":{"versao":"2"}})", "versao is missing"},
+      {"versao a number", R"({"versao":2.0})", "versao is not a string"},
+      {"versao null", R"({"versao":null})", "versao is not a string"},
+      {"versao a list", R"({"versao":["2"]})", "a known field is neither a string nor null"},
+      {"windows a number", R"({"versao":"2","windows":1})", "a known field is neither a string nor null"},
+      {"mac true", R"({"versao":"2","mac":true})", "a known field is neither a string nor null"},
+      {"notas a list", R"({"versao":"2","notas":["a"]})", "a known field is neither a string nor null"},
+      {"linux an object", R"({"versao":"2","linux":{}})", "a known field is neither a string nor null"},
+      {"versao twice", R"({"versao":"2","versao":"2"})", "the key \"versao\" is given twice"},
+      {"linux twice, first null", R"({"versao":"2","linux":null,"linux":"x"})", "the key \"linux\" is given twice"},
+      {"unknown key twice", R"({"versao":"2","x":1,"x":1})", "the key \"x\" is given twice"},
+      {"the same key spelt with an escape", R"({"versao":"2","vers\u0061o":"3"})", "the key \"versao\" is given twice"},
+      {"second value", R"({"versao":"2"} {"versao":"3"})", "expected end of input"},
+      {"trailing text", R"({"versao":"2"}x)", "expected end of input"},
+      {"trailing comma", R"({"versao":"2",})", "expected string literal"},
+      {"NUL after the value", std::string(R"({"versao":"2"})") + '\0', "the document holds a NUL byte"},
+      {"NUL then a second value", std::string(R"({"versao":"2"})") + '\0' + R"({"versao":"3"})", "the document holds a NUL byte"},
+      {"non-JSON white space after", "{\"versao\":\"2\"}\f", "expected end of input"},
+      {"no-break space after", "{\"versao\":\"2\"}\xC2\xA0", "expected end of input"},
+      {"byte order mark", "\xEF\xBB\xBF{\"versao\":\"2\"}", "the document starts with a byte order mark"},
+      {"invalid UTF-8 in a string", "{\"versao\":\"2\",\"notas\":\"\xFF\"}", "ill-formed UTF-8"},
+      {"lone surrogate escape", R"({"versao":"2","notas":"\ud800"})", "surrogate"},
+      {"control character in a string", "{\"versao\":\"2\",\"notas\":\"a\nb\"}", "control character"},
+      {"single quotes", "{'versao':'2'}", "expected string literal"},
+      {"comment", "{\"versao\":\"2\"} // nova", "expected end of input"},
+      {"bad number under an unknown key", R"({"versao":"2","x":01})", "unexpected number literal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(read_document(c.body).has_value());
+    const auto doc = read_document(c.body);
+    ASSERT_FALSE(doc.has_value());
+    EXPECT_NE(doc.error().find(c.error), std::string::npos) << doc.error();
   }
 }
 

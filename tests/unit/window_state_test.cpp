@@ -292,6 +292,8 @@ TEST(WindowStateScreen, PositionsComeBackOntoTheNearestMonitor) {
   const std::vector<ws::Rect> one = {{0, 0, 1920, 1080}};
   // A second monitor to the left of the first, lower down.
   const std::vector<ws::Rect> two = {{0, 0, 1920, 1080}, {-1280, 200, 1280, 1024}};
+  const std::vector<ws::Rect> side_by_side = {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}};
+  constexpr int64_t far = std::numeric_limits<int32_t>::min();
   struct Case {
     const char* what;
     ws::Point saved;
@@ -314,6 +316,8 @@ TEST(WindowStateScreen, PositionsComeBackOntoTheNearestMonitor) {
       {"off both, nearest to the first", {2500, 50}, 800, 600, two, {1120, 50}},
       {"monitor since unplugged", {-1000, 300}, 800, 600, one, {0, 300}},
       {"no monitor known", {-5000, -5000}, 800, 600, {}, {-5000, -5000}},
+      // The squared distance to the right-hand monitor is above 2^63.
+      {"corrupt entry at the far corner, 1 x 1", {far, far}, 1, 1, side_by_side, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

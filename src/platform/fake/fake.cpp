@@ -35,6 +35,18 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   pending_->setup = std::move(hook);
   return *this;
 }
+AppBuilder& AppBuilder::notifications(std::vector<std::string> granted_origins) {
+  pending_->notification_origins = std::move(granted_origins);
+  return *this;
+}
+AppBuilder& AppBuilder::spell_checking(std::vector<std::string> languages) {
+  pending_->spell_languages = std::move(languages);
+  return *this;
+}
+AppBuilder& AppBuilder::quit_on_session_signals() {
+  pending_->session_signals = true;
+  return *this;
+}
 
 Result<App> AppBuilder::build(AppConfig config, int, char**) {
   std::shared_ptr<AppRecord> app(pending_.release());
@@ -49,6 +61,7 @@ Result<Window> App::build_window(WindowOptions options) {
     return std::unexpected(Error{"a window labelled \"" + options.label + "\" already exists"});
   auto w = std::make_shared<WindowRecord>();
   w->options = std::move(options);
+  w->app = record_;
   record_->windows.emplace(w->options.label, w);
   record_->built.push_back(w);
   return Window(w);
@@ -107,6 +120,34 @@ void Window::unminimize() { note(record_, "unminimize"); }
 void Window::show() { note(record_, "show"); }
 void Window::set_focus() { note(record_, "set_focus"); }
 void Window::print() { note(record_, "print"); }
+void Window::load(const std::string& url) {
+  if (auto w = record_.lock(); w && w->open) w->calls.push_back("load " + url);
+}
+void Window::close() {
+  auto w = record_.lock();
+  if (!w || !w->open) return;
+  w->calls.emplace_back("close");
+  if (auto app = w->app.lock()) fake::close(*app, w->options.label);
+  w->open = false;
+}
+
+void Window::ask(Question question, std::function<void(Answer)> on_answer) {
+  auto w = record_.lock();
+  if (!w || !w->open) {
+    if (on_answer) on_answer(Answer::dismissed);
+    return;
+  }
+  w->questions.push_back({std::move(question), std::move(on_answer)});
+}
+
+namespace {
+std::vector<std::string>& language_names() {
+  static std::vector<std::string> names{"C"};
+  return names;
+}
+}  // namespace
+
+std::vector<std::string> user_language_names() { return language_names(); }
 
 // ---- HTTP -----------------------------------------------------------------------------------
 
@@ -156,9 +197,22 @@ void answer(AppRecord& app, size_t index, bool confirmed) {
 void close(AppRecord& app, const std::string& label) {
   const auto it = app.windows.find(label);
   if (it == app.windows.end()) return;
-  it->second->open = false;
+  std::shared_ptr<WindowRecord> w = it->second;
+  w->open = false;
   app.windows.erase(it);
+  for (size_t i = 0; i < w->questions.size(); ++i) answer_question(*w, i, Answer::dismissed);
 }
+
+bool answer_question(WindowRecord& window, size_t index, Answer answer) {
+  if (index >= window.questions.size() || window.questions[index].answered) return false;
+  window.questions[index].answered = true;
+  // A copy: the answer may put the next question, which grows the list.
+  std::function<void(Answer)> on_answer = window.questions[index].on_answer;
+  if (on_answer) on_answer(answer);
+  return true;
+}
+
+void set_language_names(std::vector<std::string> names) { language_names() = std::move(names); }
 
 Http& http() {
   static Http client;

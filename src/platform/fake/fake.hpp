@@ -26,8 +26,16 @@ struct WindowRecord {
   WindowOptions options;
   bool open = true;
   // The handle's operations in the order they were asked for: "unminimize", "show",
-  // "set_focus", "print".
+  // "set_focus", "print", "load <url>", "close".
   std::vector<std::string> calls;
+  // The questions put in the window, in order; a test answers them with fake::answer_question.
+  struct Asked {
+    Question question;
+    std::function<void(Answer)> on_answer;
+    bool answered = false;
+  };
+  std::vector<Asked> questions;
+  std::weak_ptr<AppRecord> app;  // for close(), which takes the window off the open ones
 };
 
 struct AppRecord {
@@ -37,7 +45,10 @@ struct AppRecord {
   SetupHook setup;
   bool opener = false;
   bool dialogs = false;
+  bool session_signals = false;
   std::optional<WindowStateOptions> window_state;
+  std::optional<std::vector<std::string>> notification_origins;
+  std::optional<std::vector<std::string>> spell_languages;
   std::string config_dir = "/fake/config";
   bool ran = false;
 
@@ -72,8 +83,15 @@ bool wait_until(AppRecord& app, const std::function<bool(const AppRecord&)>& don
 // answered once.
 void answer(AppRecord& app, size_t index, bool confirmed);
 
-// The window closes, as when the user closes it.
+// The window closes, as when the user closes it; its open questions are answered "dismissed".
 void close(AppRecord& app, const std::string& label);
+
+// The user answers question `index` (in the order asked) of the window; false when there is no
+// such question or it was answered already.
+bool answer_question(WindowRecord& window, size_t index, Answer answer);
+
+// What user_language_names() returns (by default: "C").
+void set_language_names(std::vector<std::string> names);
 
 // HTTP: every request is recorded; each answer is taken from the front of the script (an empty
 // script answers with an error).

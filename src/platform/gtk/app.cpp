@@ -58,6 +58,8 @@ Ref<WebKitWebContext> make_context(AppRecord& app) {
   webkit_web_context_register_uri_scheme(context.get(), app.config.assets.scheme.c_str(), on_asset_request, &app,
                                          nullptr);
   downloads_attach(app, context.get());
+  notifications_attach(app, context.get());
+  spelling_attach(app, context.get());
   return context;
 }
 
@@ -147,6 +149,14 @@ AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
 }
 AppBuilder& AppBuilder::setup(SetupHook hook) {
   pending_->setup = std::move(hook);
+  return *this;
+}
+AppBuilder& AppBuilder::notifications(std::vector<std::string> granted_origins) {
+  pending_->notification_origins = std::move(granted_origins);
+  return *this;
+}
+AppBuilder& AppBuilder::spell_checking(std::vector<std::string> languages) {
+  pending_->spell_languages = std::move(languages);
   return *this;
 }
 
@@ -241,6 +251,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
 // ---- App ----------------------------------------------------------------------------------------
 
 int App::run() {
+  gtk::session_signals_attach(*record_);
   return g_application_run(G_APPLICATION(record_->application.get()), record_->argc, record_->argv);
 }
 

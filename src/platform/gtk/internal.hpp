@@ -39,7 +39,8 @@ struct WindowRecord {
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
 };
 
-struct WindowStateStore;  // window-state persistence, platform/gtk/window_state.cpp
+struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
+struct NotificationCenter;  // desktop notifications, platform/gtk/notifications.cpp
 
 // One print request of a window (platform/gtk/print.cpp): the system's print dialog while it is
 // open, then the engine's print operation until it has finished.
@@ -59,10 +60,14 @@ struct AppRecord {
   bool opener = false;
   bool dialogs = false;
   std::optional<WindowStateOptions> window_state_options;
+  std::optional<std::vector<std::string>> notification_origins;
+  std::optional<std::vector<std::string>> spell_languages;
+  bool session_signals = false;
 
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;
   std::shared_ptr<WindowStateStore> window_state;
+  std::shared_ptr<NotificationCenter> notifications;
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
   std::optional<std::string> downloads_dir;  // the user's downloads folder, read once at build
@@ -114,6 +119,21 @@ void context_menu_attach(WindowRecord& window);
 // time, never blocking; and pages' own window.print() routed to it.
 void print_dialog_show(WindowRecord& window);
 void print_dialog_attach(WindowRecord& window);
+
+// Permission requests (platform/gtk/permissions.cpp): the view's permission-request signal.
+void permissions_attach_view(WindowRecord& window);
+
+// Desktop notifications (platform/gtk/notifications.cpp): the context's notification
+// permissions and the application's click action, once; the view's show-notification signal.
+void notifications_attach(AppRecord& app, WebKitWebContext* context);
+void notifications_attach_view(WindowRecord& window);
+
+// Spell checking of the context (platform/gtk/spelling.cpp).
+void spelling_attach(AppRecord& app, WebKitWebContext* context);
+// When a page cannot be shown (platform/gtk/recovery.cpp): the engine's process-terminated and
+// load-failed signals of a new web view; and the session-end signals, once the loop runs.
+void recovery_attach(WindowRecord& window);
+void session_signals_attach(AppRecord& app);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

@@ -240,6 +240,8 @@ Result<Window> App::build_window(WindowOptions options) {
 
   g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
   downloads_attach_view(*w);
+  permissions_attach_view(*w);
+  notifications_attach_view(*w);
   g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
@@ -248,6 +250,7 @@ Result<Window> App::build_window(WindowOptions options) {
   keys_attach(*w);
   context_menu_attach(*w);
   print_dialog_attach(*w);
+  recovery_attach(*w);
 
   record_->windows.emplace(w->label, w);
   if (record_->window_state) window_state_attach(*record_, *w);

@@ -179,6 +179,14 @@ class App:
         self._finish()
         return rc
 
+    def end_with_signal(self, sig, timeout=10):
+        """Send `sig` to the program (not to its helpers) and wait for it to end; the exit status
+        (negative: killed by that signal)."""
+        os.kill(self.run.pid, sig)
+        rc = self.wait_exit(timeout)
+        self._finish()
+        return rc
+
     def _finish(self):
         """After an exit: end helpers the program left and wait for its bus name to go."""
         procs.kill_tree(self.run.pid)

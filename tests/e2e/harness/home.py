@@ -148,18 +148,23 @@ class Home:
             wait_until(settled, timeout, f"download {name} to settle")
         return p
 
+    # The program's own file is a few KiB; a test may leave a device or a huge file in its
+    # place, which must fail that test and not exhaust the runner's memory.
+    STATE_READ_LIMIT = 1 << 20
+
     def window_state(self):
         """The parsed window-state file, or None when there is none."""
-        if not os.path.exists(self.window_state_path):
-            return None
-        with open(self.window_state_path, encoding="utf-8") as f:
-            return json.load(f)
+        text = self.window_state_text()
+        return None if text is None else json.loads(text)
 
     def window_state_text(self):
         if not os.path.exists(self.window_state_path):
             return None
-        with open(self.window_state_path, encoding="utf-8") as f:
-            return f.read()
+        with open(self.window_state_path, "rb") as f:
+            data = f.read(self.STATE_READ_LIMIT + 1)
+        assert len(data) <= self.STATE_READ_LIMIT, \
+            f"{self.window_state_path} is larger than {self.STATE_READ_LIMIT} bytes (or no file)"
+        return data.decode("utf-8")
 
     def write_window_state(self, content):
         """Seed the window-state file (a dict is written as JSON, a str verbatim)."""

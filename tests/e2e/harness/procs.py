@@ -100,3 +100,28 @@ def reap_strays(timeout=5.0):
         if time.monotonic() > deadline:
             return [(p, parents[p][1]) for p in kids]
         time.sleep(0.02)
+
+
+# The engine's helper processes, as their command names show (cut to 15 characters).
+WEB_PROCESS = "WebKitWebProces"
+NETWORK_PROCESS = "WebKitNetworkPr"
+
+
+def comm(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
+def helpers(root, name):
+    """Live processes below root whose command name is `name` (WEB_PROCESS, NETWORK_PROCESS),
+    oldest first."""
+    return sorted(p for p in descendants(root) if alive(p) and comm(p) == name)
+
+
+def start_time(pid):
+    with open(f"/proc/{pid}/stat", "rb") as f:
+        data = f.read()
+    return int(data[data.rindex(b")") + 2:].split()[19])

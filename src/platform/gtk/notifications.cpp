@@ -1,0 +1,104 @@
+// Desktop notifications for pages' web notifications.
+//
+// WebKit emits "show-notification" on the view once a page may show notifications (see
+// permissions.cpp and the context's notification permissions below). Its default handler would
+// talk to org.freedesktop.Notifications itself under the engine's own name; this one hands the
+// notification to GNotification instead, so that the desktop shows the application's name and
+// icon and a click comes back to the application as an action. GLib picks the desktop's service:
+// the portal in a sandbox, org.gtk.Notifications where GNOME Shell owns it, otherwise
+// org.freedesktop.Notifications (GLib 2.74 then sends the application name as app_name, the
+// application identifier as the desktop-entry hint and the themed icon's name as image-path).
+#include <string>
+
+#include "platform/gtk/internal.hpp"
+
+namespace platform {
+
+struct NotificationCenter {
+  struct Entry {
+    gtk::Ref<WebKitNotification> notification;
+    std::weak_ptr<WindowRecord> window;
+  };
+  std::map<std::string, Entry, std::less<>> shown;  // by the GNotification identifier
+};
+
+namespace gtk {
+namespace {
+
+constexpr const char* click_action = "notification-clicked";
+
+std::string id_of(WebKitNotification* n) { return "web-" + std::to_string(webkit_notification_get_id(n)); }
+
+// The page closed it (or replaced it by one with the same tag): the desktop withdraws it too.
+void on_notification_closed(WebKitNotification* n, gpointer data) {
+  auto* app = static_cast<AppRecord*>(data);
+  const std::string id = id_of(n);
+  g_application_withdraw_notification(G_APPLICATION(app->application.get()), id.c_str());
+  app->notifications->shown.erase(id);
+}
+
+gboolean on_show_notification(WebKitWebView*, WebKitNotification* n, gpointer data) {
+  auto* w = static_cast<WindowRecord*>(data);
+  auto app = w->app.lock();
+  if (!app || !w->options.desktop_notifications) {
+    webkit_notification_close(n);
+    return TRUE;
+  }
+  const std::string id = id_of(n);
+  const gchar* title = webkit_notification_get_title(n);
+  const gchar* body = webkit_notification_get_body(n);
+  auto notification = Ref<GNotification>::adopt(g_notification_new(title ? title : ""));
+  if (body && *body) g_notification_set_body(notification.get(), body);
+  // The icon installed under the application identifier (the desktop-entry hint names it too).
+  auto icon = Ref<GIcon>::adopt(g_themed_icon_new(app->config.identity.app_id.c_str()));
+  g_notification_set_icon(notification.get(), icon.get());
+  const std::string action = std::string("app.") + click_action;
+  g_notification_set_default_action_and_target_value(notification.get(), action.c_str(),
+                                                     g_variant_new_string(id.c_str()));
+
+  if (!app->notifications->shown.contains(id))
+    g_signal_connect(n, "closed", G_CALLBACK(on_notification_closed), app.get());
+  app->notifications->shown[id] = {Ref<WebKitNotification>::retain(n), w->self};
+  g_application_send_notification(G_APPLICATION(app->application.get()), id.c_str(), notification.get());
+  return TRUE;
+}
+
+// A click on a notification: its window comes forward and the page hears the click.
+void on_click(GSimpleAction*, GVariant* parameter, gpointer data) {
+  auto* app = static_cast<AppRecord*>(data);
+  const std::string id = g_variant_get_string(parameter, nullptr);
+  const auto it = app->notifications->shown.find(id);
+  if (it == app->notifications->shown.end()) return;
+  // The desktop takes a clicked notification away: it is done with here too.
+  const NotificationCenter::Entry entry = std::move(it->second);
+  app->notifications->shown.erase(it);
+  if (auto w = entry.window.lock(); w && w->window) gtk_window_present(w->window);
+  webkit_notification_clicked(entry.notification.get());
+}
+
+void on_initialize_notification_permissions(WebKitWebContext* context, gpointer data) {
+  auto* app = static_cast<AppRecord*>(data);
+  GList* allowed = nullptr;
+  for (const std::string& origin : *app->notification_origins)
+    allowed = g_list_prepend(allowed, webkit_security_origin_new_for_uri(origin.c_str()));
+  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+  g_list_free_full(allowed, [](gpointer p) { webkit_security_origin_unref(static_cast<WebKitSecurityOrigin*>(p)); });
+}
+
+}  // namespace
+
+void notifications_attach(AppRecord& app, WebKitWebContext* context) {
+  app.notifications = std::make_shared<NotificationCenter>();
+  if (app.notification_origins)
+    g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_notification_permissions),
+                     &app);
+  const GActionEntry actions[] = {{click_action, on_click, "s", nullptr, nullptr, {}}};
+  g_action_map_add_action_entries(G_ACTION_MAP(app.application.get()), actions, G_N_ELEMENTS(actions), &app);
+}
+
+void notifications_attach_view(WindowRecord& window) {
+  g_signal_connect(window.view, "show-notification", G_CALLBACK(on_show_notification), &window);
+}
+
+}  // namespace gtk
+}  // namespace platform

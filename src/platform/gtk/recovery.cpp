@@ -1,0 +1,152 @@
+// When a page cannot be shown: the engine's process behind a web view ended, or a top-frame load
+// failed; and the session-end signals, which end the program as its quit command does.
+#include <glib-unix.h>
+
+#include <csignal>
+
+#include "platform/gtk/internal.hpp"
+
+namespace platform {
+namespace gtk {
+namespace {
+
+WindowRecord* state_of(gpointer data) { return static_cast<WindowRecord*>(data); }
+
+// The page the window last showed: the top frame's document, or, before the first one
+// committed, the address being opened.
+std::string last_address(const WindowRecord& w) {
+  if (!w.document_uri.empty()) return w.document_uri;
+  if (w.view)
+    if (const gchar* uri = webkit_web_view_get_uri(w.view)) return uri;
+  return w.options.url;
+}
+
+// What the window's hooks are told once the engine's signal is over: a hook that loads a page or
+// closes the window must not do so inside the emission that reported the trouble (WebKit still
+// finishes the failed load after load-failed; a view must not be destroyed in its own signal).
+struct Trouble {
+  enum class Kind { process_gone, load_failed };
+  std::weak_ptr<WindowRecord> window;
+  Kind kind;
+  std::string address;
+  LoadFailure failure = LoadFailure::connection;
+};
+
+gboolean deliver_trouble(gpointer data) {
+  const auto* t = static_cast<const Trouble*>(data);
+  auto w = t->window.lock();
+  if (!w || !w->view) return G_SOURCE_REMOVE;  // the window has gone meanwhile
+  App app = app_of(*w);
+  Window window(w);
+  if (t->kind == Trouble::Kind::process_gone)
+    w->options.on_process_gone(app, window, t->address);
+  else
+    w->options.on_load_failed(app, window, t->address, t->failure);
+  return G_SOURCE_REMOVE;
+}
+
+void free_trouble(gpointer data) { delete static_cast<Trouble*>(data); }
+
+void report_later(Trouble trouble) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, deliver_trouble, new Trouble(std::move(trouble)), free_trouble);
+}
+
+// ---- The web process ended ---------------------------------------------------------------------
+// WebKit reports a crash, a kill (the out-of-memory killer, a signal) and a process over its
+// memory limit alike; the view keeps its last picture and answers nothing until it loads again.
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  WindowRecord* w = state_of(data);
+  if (!w->options.on_process_gone) return;
+  report_later({w->self, Trouble::Kind::process_gone, last_address(*w)});
+}
+
+// ---- A top-frame load failed -------------------------------------------------------------------
+// WebKitWebView's load-failed is the top frame's alone. Its default handler shows the engine's
+// own error page in English; loads that were cancelled (WebKit's "Frame load interrupted" when a
+// navigation is refused or becomes a download, a newer load, media handed to a player) are
+// failures to the engine but not to the user, and show nothing. WebKitGTK 2.50 reports a
+// connection that breaks off only until the page's first bytes are shown; after that the part
+// that came stays on screen and the load counts as finished.
+
+bool cancelled(const GError* error) {
+  if (error->domain == WEBKIT_POLICY_ERROR) return true;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return true;
+  if (g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) return true;
+  return false;
+}
+
+void report_failure(const WindowRecord& w, const gchar* uri, LoadFailure kind) {
+  report_later({w.self, Trouble::Kind::load_failed, uri ? uri : "", kind});
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
+  WindowRecord* w = state_of(data);
+  if (!w->options.on_load_failed) return FALSE;
+  if (cancelled(error)) return TRUE;
+  report_failure(*w, uri, error->domain == G_TLS_ERROR ? LoadFailure::tls : LoadFailure::connection);
+  return TRUE;
+}
+
+// A refused certificate comes here instead; handled, it never reaches load-failed.
+gboolean on_load_failed_with_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
+                                        gpointer data) {
+  WindowRecord* w = state_of(data);
+  if (!w->options.on_load_failed) return FALSE;
+  report_failure(*w, uri, LoadFailure::tls);
+  return TRUE;
+}
+
+// ---- Session-end signals -----------------------------------------------------------------------
+
+struct SessionSignals {
+  GApplication* application;
+  guint sources[3] = {};
+};
+
+gboolean on_session_signal(gpointer data) {
+  auto* s = static_cast<SessionSignals*>(data);
+  // Once no source watches a signal, GLib gives it back its default action: a second signal
+  // while the program ends stops it at once, even if the loop is held up.
+  for (guint& id : s->sources) {
+    if (id) g_source_remove(id);
+    id = 0;
+  }
+  g_application_quit(s->application);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void recovery_attach(WindowRecord& w) {
+  g_signal_connect(w.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &w);
+  g_signal_connect(w.view, "load-failed", G_CALLBACK(on_load_failed), &w);
+  g_signal_connect(w.view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_with_tls_errors), &w);
+}
+
+void session_signals_attach(AppRecord& app) {
+  if (!app.session_signals) return;
+  // Lives as long as the process.
+  auto* s = new SessionSignals{G_APPLICATION(app.application.get())};
+  const int signals[] = {SIGTERM, SIGHUP, SIGINT};
+  for (size_t i = 0; i < 3; ++i) s->sources[i] = g_unix_signal_add(signals[i], on_session_signal, s);
+}
+
+}  // namespace gtk
+
+AppBuilder& AppBuilder::quit_on_session_signals() {
+  pending_->session_signals = true;
+  return *this;
+}
+
+// ---- Window handle: loading and closing -------------------------------------------------------
+
+void Window::load(const std::string& url) {
+  if (auto w = record_.lock(); w && w->view) webkit_web_view_load_uri(w->view, url.c_str());
+}
+
+void Window::close() {
+  if (auto w = record_.lock(); w && w->window) gtk_window_close(w->window);
+}
+
+}  // namespace platform
