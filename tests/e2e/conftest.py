@@ -85,11 +85,14 @@ def _sanitizer_reports(request):
                 os.environ.pop(k, None)
             else:
                 os.environ[k] = v
-    reports = sorted(glob.glob(os.path.join(d, "report*")))
-    texts = []
-    for r in reports:
+    # A file may hold only the list of suppressions used (print_suppressions=1): no report.
+    reports, texts = [], []
+    for r in sorted(glob.glob(os.path.join(d, "report*"))):
         with open(r, encoding="utf-8", errors="replace") as f:
-            texts.append(f"--- {os.path.basename(r)}\n{f.read(200_000)}")
+            text = f.read(200_000)
+        if "ERROR: " in text or "runtime error:" in text:
+            reports.append(r)
+            texts.append(f"--- {os.path.basename(r)}\n{text}")
     assert not reports, "the sanitized program reported faults:\n" + "\n".join(texts)
 
 
