@@ -129,15 +129,16 @@ set(CPACK_SOURCE_GENERATOR "")
 # Xfce and others provide one); the print preview of GTK's print dialog, which runs evince. The
 # dialog itself and its print backends come with GTK (libgtk-3-0, libcups2); a printer needs a
 # CUPS server, which is the system's choice: suggested only. The session bus already comes with
-# the libraries' own dependencies (dconf).
+# the libraries' own dependencies (dconf). A location that a page was allowed to read comes from
+# the geoclue service; without it the grant fails.
 set(ORVEL_DEB_RECOMMENDS
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav hunspell-pt-br
-  notification-daemon evince)
+  notification-daemon evince geoclue-2.0)
 set(ORVEL_DEB_SUGGESTS cups-daemon)
 # The same on Fedora, under its names.
 set(ORVEL_RPM_RECOMMENDS
   gstreamer1-plugins-good gstreamer1-plugins-bad-free gstreamer1-plugin-libav hunspell-pt
-  desktop-notification-daemon evince)
+  desktop-notification-daemon evince geoclue2)
 set(ORVEL_RPM_SUGGESTS cups)
 
 # Debian: library dependencies come from the binary itself (dpkg-shlibdeps); the service is

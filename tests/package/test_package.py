@@ -55,6 +55,7 @@ RECOMMENDS = {
     "hunspell-pt-br": "hunspell-pt",
     "notification-daemon": "desktop-notification-daemon",
     "evince": "evince",
+    "geoclue-2.0": "geoclue2",
 }
 SUGGESTS = {"cups-daemon": "cups"}
 TOOLS = {"cpack": "cmake", "dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev", "file": "file",
