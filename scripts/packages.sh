@@ -17,6 +17,12 @@ TEST_PACKAGES=(
   pulseaudio
 )
 
+# The sanitizer build's fuzz targets link clang's libFuzzer runtime; the static checks run
+# clang-tidy 16 (it reads libstdc++ 12's <expected>, which clang 14 cannot) and cppcheck.
+CHECK_PACKAGES=(
+  libclang-rt-14-dev binutils clang-tidy-16 cppcheck
+)
+
 install_packages() {
   local missing=()
   local p

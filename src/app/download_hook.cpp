@@ -6,9 +6,9 @@
 namespace app {
 namespace {
 
-void abrir_salvo(platform::App& app, const platform::DownloadResult& fim) {
+void abrir_salvo(platform::App& app, const platform::DownloadResult& fim, const std::string& salvo) {
   if (core::seria_executado(fim.content_type, fim.mode, fim.is_a)) return;  // stays in the folder, unopened
-  app.open_path(*fim.path);
+  app.open_path(salvo);
 }
 
 void avisar_falha(platform::App& app, const std::string& titulo) {
@@ -41,7 +41,7 @@ std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& sett
       avisar_falha(app, titulo);
       return;
     }
-    if (fim.path) abrir_salvo(app, fim);
+    if (fim.path) abrir_salvo(app, fim, *fim.path);
   };
   return hook;
 }

@@ -12,16 +12,38 @@
 #include "core/permissions.hpp"
 #include "core/spelling.hpp"
 
+// LeakSanitizer checks at exit, which _exit skips; a sanitized build runs the check itself.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEL_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_LEAK_CHECK 1
+#endif
+#endif
+#ifdef ORVEL_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace app {
 namespace {
 
-constexpr size_t settings_stack_size = 8 * 1024 * 1024;
+// Ends the process at once, whatever other threads are doing. In a sanitized build the leak
+// check runs first; a leak is reported (the report fails the tests) but does not change the
+// exit status.
+[[noreturn]] void end_process(int status) {
+  std::fflush(nullptr);
+#ifdef ORVEL_LEAK_CHECK
+  __lsan_do_recoverable_leak_check();
+#endif
+  _exit(status);
+}
+
+constexpr size_t settings_stack_size = size_t{8} * 1024 * 1024;
 constexpr const char* startup_failure = "erro ao abrir o Orvel Lumatra";
 
 [[noreturn]] void stop(const char* message, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", message, detail.c_str());
-  std::fflush(nullptr);
-  _exit(1);
+  end_process(1);
 }
 
 // The settings record is built on a thread of its own with an 8 MiB stack.
@@ -91,8 +113,7 @@ void run(int argc, char** argv) {
   const int status = app->run();
   // A background task still running (an update check waiting for the service) ends with the
   // process; nothing waits for it, and no library clean-up can race with it.
-  std::fflush(nullptr);
-  _exit(status);
+  end_process(status);
 }
 
 }  // namespace app

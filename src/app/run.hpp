@@ -18,6 +18,6 @@ platform::AppConfig platform_config(const core::Settings& settings);
 platform::Result<void> setup(platform::App& app, const core::Settings& settings);
 
 // Called in the running copy for each later launch of the program.
-void on_second_launch(platform::App& app, std::vector<std::string> args, std::string cwd);
+void on_second_launch(platform::App& app, const std::vector<std::string>& args, const std::string& cwd);
 
 }  // namespace app

@@ -13,7 +13,7 @@ namespace {
 
 // The check's own thread: fetch, compare, and hand the offer to the dialog. Every failure ends
 // it without a word.
-void check(platform::App app, std::string base_url, std::string own_version) {
+void check(platform::App app, const std::string& base_url, const std::string& own_version) {
   try {
     platform::http::Request request;
     request.url = base_url + std::string(core::document_path);

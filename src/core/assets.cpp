@@ -77,7 +77,7 @@ AssetResponse resolve_asset(std::string_view uri, std::string_view origin, const
   else if (path.starts_with('/'))
     path.erase(0, 1);
 
-  const auto as_key = [](std::string candidate) { return candidate.starts_with('/') ? candidate : "/" + candidate; };
+  const auto as_key = [](const std::string& candidate) { return candidate.starts_with('/') ? candidate : "/" + candidate; };
   const std::array<std::string, 4> candidates{as_key(path), as_key(path + ".html"), as_key(path + "/index.html"),
                                               as_key("index.html")};
   for (const std::string& key : candidates) {

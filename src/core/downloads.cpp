@@ -30,10 +30,37 @@ std::string join(const std::optional<std::string>& folder, std::string_view name
   return out;
 }
 
+// The first bytes of a UTF-8 text, at most `size`, ending at a character boundary.
+std::string_view utf8_prefix(std::string_view s, size_t size) {
+  if (size >= s.size()) return s;
+  while (size > 0 && (static_cast<unsigned char>(s[size]) & 0xC0) == 0x80) --size;
+  return s.substr(0, size);
+}
+
+// stem + number + extension, within `max_name` bytes.
+std::string fitted_name(std::string_view stem, std::string_view number, std::string_view extension, size_t max_name) {
+  // Room for the default name, which a stem cut down to white space becomes (and for one
+  // character of any length).
+  constexpr size_t least_stem = nome_padrao.size();
+  if (stem.size() + number.size() + extension.size() > max_name) {
+    if (number.size() + extension.size() + least_stem > max_name) {
+      // Both are pieces of one name, the extension right after the stem.
+      stem = std::string_view(stem.data(), stem.size() + extension.size());
+      extension = {};
+    }
+    stem = utf8_prefix(stem, max_name - number.size() - extension.size());
+    // What is left of a stem that began with white space.
+    if (only_white_space(stem)) stem = nome_padrao;
+  }
+  std::string out;
+  out.append(stem).append(number).append(extension);
+  return out;
+}
+
 }  // namespace
 
 std::string escolher_destino(std::string_view proposed, const std::optional<std::string>& downloads_dir,
-                             const ExistsQuery& exists) {
+                             const ExistsQuery& exists, size_t max_name) {
   Split parts = split_path(proposed);
 
   std::string name = std::move(parts.name);
@@ -42,19 +69,18 @@ std::string escolher_destino(std::string_view proposed, const std::optional<std:
 
   const std::optional<std::string>& folder = downloads_dir ? downloads_dir : parts.folder;
 
-  std::string plain = join(folder, name);
-  if (!exists(plain)) return plain;
-
   // Only the last extension moves behind the number; a leading dot starts no extension.
   std::string_view stem = name, extension;
   if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot != 0) {
     stem = std::string_view(name).substr(0, dot);
     extension = std::string_view(name).substr(dot);
   }
+
+  std::string plain = join(folder, fitted_name(stem, "", extension, max_name));
+  if (!exists(plain)) return plain;
   for (int n = primeiro_numero; n <= ultimo_numero; ++n) {
-    std::string numbered_name;
-    numbered_name.append(stem).append(" (").append(std::to_string(n)).append(")").append(extension);
-    std::string candidate = join(folder, numbered_name);
+    const std::string number = " (" + std::to_string(n) + ")";
+    std::string candidate = join(folder, fitted_name(stem, number, extension, max_name));
     if (!exists(candidate)) return candidate;
   }
   return plain;
@@ -72,7 +98,10 @@ std::optional<std::string> DestinosEmUso::reservar(std::string_view proposed,
       if (temp_path_of(other) == path) return true;
     return false;
   };
-  std::string destination = escolher_destino(proposed, downloads_dir, taken);
+  // What the engine adds to a destination's name for its temporary file.
+  const std::string probe = "/d/x";
+  const size_t temp_extra = temp_path_of(probe).size() > probe.size() ? temp_path_of(probe).size() - probe.size() : 0;
+  std::string destination = escolher_destino(proposed, downloads_dir, taken, tamanho_maximo_nome - temp_extra);
   if (taken(destination)) return std::nullopt;
   held_.insert(destination);
   return destination;

@@ -16,6 +16,8 @@ using ExistsQuery = std::function<bool(const std::string& path)>;
 inline constexpr std::string_view nome_padrao = "arquivo";
 inline constexpr int primeiro_numero = 2;
 inline constexpr int ultimo_numero = 999;
+// The longest file name, in bytes, that the usual file systems take (NAME_MAX).
+inline constexpr size_t tamanho_maximo_nome = 255;
 
 // The path a download proposed at `proposed` is saved to: its file name (or "arquivo") in the
 // downloads folder (or, when there is none, in the proposed folder), numbered "name (2).ext",
@@ -25,8 +27,12 @@ inline constexpr int ultimo_numero = 999;
 // The proposed path splits at its last "/": the folder is the text before it ("/" for a path
 // right under the root; none when there is no "/"), the file name the text after it. A file
 // name that is empty, "." or "..", not valid UTF-8, or only white space becomes "arquivo".
+//
+// A file name (with its number) longer than `max_name` bytes loses the end of its stem, the
+// part before the last extension, at a character boundary; an extension too long to leave a
+// few bytes of stem counts as part of the stem. `max_name` is at least 16.
 std::string escolher_destino(std::string_view proposed, const std::optional<std::string>& downloads_dir,
-                             const ExistsQuery& exists);
+                             const ExistsQuery& exists, size_t max_name = tamanho_maximo_nome);
 
 // Destinations handed to downloads that are still running. Until the engine moves its
 // temporary file into place the chosen name is not on disk, so a second download of the same
@@ -38,6 +44,7 @@ class DestinosEmUso {
 
   // A destination for the proposed path that is free on disk (`exists`) and among the
   // downloads in flight, with its temporary file free too; it is then held until liberar().
+  // The name is short enough for the temporary file's name to fit the file-name limit too.
   // Nothing when every name is taken.
   std::optional<std::string> reservar(std::string_view proposed, const std::optional<std::string>& downloads_dir,
                                       const ExistsQuery& exists, const TempPathOf& temp_path_of);

@@ -61,6 +61,7 @@ std::string pergunta_permissao(std::string_view host, std::span<const Permissao>
 
 std::vector<std::string> origens_com_notificacoes(const NavigationNames& names) {
   std::vector<std::string> origens;
+  origens.reserve(names.service_hosts.size());
   for (const std::string& host : names.service_hosts) origens.push_back("https://" + host);
   return origens;
 }

@@ -26,7 +26,7 @@ std::optional<Offer> offer_for(long status, std::string_view body, std::string_v
   if (!is_newer(parse_version(document->versao), parse_version(own_version))) return std::nullopt;
   Offer offer;
   offer.message = compose_message(*document, own_version);
-  offer.download_url = document->linux ? *document->linux : std::string(base_url) + std::string(download_page_path);
+  offer.download_url = document->linux.value_or(std::string(base_url) + std::string(download_page_path));
   return offer;
 }
 

@@ -10,6 +10,9 @@ namespace platform {
 
 class App;
 
+// The implicit move constructor is noexcept; bugprone-exception-escape follows the JSON value's
+// noexcept move into a consistency assert that cannot throw.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Invocation {
   std::string command;
   nlohmann::json args;  // the call's argument object

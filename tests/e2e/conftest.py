@@ -1,4 +1,5 @@
 """Fixtures of the end-to-end tests (see README.md). Only meaningful inside run.sh's sandbox."""
+import glob
 import itertools
 import os
 import re
@@ -58,6 +59,41 @@ def workdir(request):
 
 
 _runtime_ids = itertools.count(1)
+
+
+_SANITIZER_VARS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+
+@pytest.fixture(autouse=True)
+def _sanitizer_reports(request):
+    """With a sanitized program (ASAN_OPTIONS set by the caller), its reports go to files of the
+    test's own folder instead of its stderr, and any report fails the test: a fault that the
+    program survives, or a leak found by the check just before it exits."""
+    if "ASAN_OPTIONS" not in os.environ:
+        yield
+        return
+    d = os.path.join(os.environ["SANDBOX"], "sanitizer", re.sub(r"[^A-Za-z0-9_.-]+", "_", request.node.name)[:120])
+    os.makedirs(d, exist_ok=True)
+    saved = {k: os.environ.get(k) for k in _SANITIZER_VARS}
+    for k in _SANITIZER_VARS:
+        os.environ[k] = ":".join(filter(None, [saved[k], "log_path=" + os.path.join(d, "report")]))
+    try:
+        yield
+    finally:
+        for k, v in saved.items():
+            if v is None:
+                os.environ.pop(k, None)
+            else:
+                os.environ[k] = v
+    # A file may hold only the list of suppressions used (print_suppressions=1): no report.
+    reports, texts = [], []
+    for r in sorted(glob.glob(os.path.join(d, "report*"))):
+        with open(r, encoding="utf-8", errors="replace") as f:
+            text = f.read(200_000)
+        if "ERROR: " in text or "runtime error:" in text:
+            reports.append(r)
+            texts.append(f"--- {os.path.basename(r)}\n{text}")
+    assert not reports, "the sanitized program reported faults:\n" + "\n".join(texts)
 
 
 @pytest.fixture

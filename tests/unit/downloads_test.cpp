@@ -13,6 +13,12 @@ using core::escolher_destino;
 
 const std::string D = "/home/u/Baixados";
 
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 struct Disk {
   std::set<std::string> files;
   core::ExistsQuery query() const {
@@ -78,7 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         DestinoCase{"no downloads folder, right under the root", "/relatorio.pdf", std::nullopt, {}, "/relatorio.pdf"},
         DestinoCase{"no downloads folder, root", "/", std::nullopt, {}, "/arquivo"},
         DestinoCase{"no folder at all", "relatorio.pdf", std::nullopt, {}, "relatorio.pdf"},
-        DestinoCase{"no folder at all, taken", "relatorio.pdf", std::nullopt, {"relatorio.pdf"}, "relatorio (2).pdf"}));
+        DestinoCase{"no folder at all, taken", "relatorio.pdf", std::nullopt, {"relatorio.pdf"}, "relatorio (2).pdf"},
+        // File names stay within 255 bytes: the stem gives way, at a character boundary.
+        DestinoCase{"a long name loses the end of its stem", "/tmp/" + std::string(300, 'n') + ".pdf", D, {},
+                    D + "/" + std::string(251, 'n') + ".pdf"},
+        DestinoCase{"a long name numbered", "/tmp/" + std::string(300, 'n') + ".pdf", D,
+                    {D + "/" + std::string(251, 'n') + ".pdf"}, D + "/" + std::string(247, 'n') + " (2).pdf"},
+        DestinoCase{"a long name is cut between characters", "/tmp/" + repeat("ç", 150) + ".pdf", D, {},
+                    D + "/" + repeat("ç", 125) + ".pdf"},
+        DestinoCase{"an extension too long for a stem is cut with it", "/tmp/a." + std::string(300, 'x'), D, {},
+                    D + "/a." + std::string(253, 'x')},
+        DestinoCase{"a stem cut down to white space", "/tmp/" + std::string(260, ' ') + "x.pdf", D, {},
+                    D + "/arquivo.pdf"},
+        DestinoCase{"an extension that leaves no room for the default name is cut with the stem",
+                    "/tmp/" + std::string(20, ' ') + "." + std::string(248, 'x'), D, {},
+                    D + "/" + std::string(20, ' ') + "." + std::string(234, 'x')}));
 
 std::vector<std::string> numbered(const std::string& stem, const std::string& ext, int from, int to) {
   std::vector<std::string> out;
@@ -145,6 +165,15 @@ TEST(DestinosEmUso, TemporaryFilesCountAsTaken) {
     EXPECT_EQ(em_uso.reservar("/x/a.wkdownload", D, disk.query(), temp_of), D + "/a.wkdownload");
     EXPECT_EQ(em_uso.reservar("/x/a", D, disk.query(), temp_of), D + "/a (2)");
   }
+}
+
+TEST(DestinosEmUso, TheTemporaryFileNameFitsTheLimitToo) {
+  Disk disk;
+  core::DestinosEmUso em_uso;
+  const auto destino = em_uso.reservar("/x/" + std::string(300, 'n') + ".pdf", D, disk.query(), temp_of);
+  ASSERT_TRUE(destino.has_value());
+  EXPECT_EQ(*destino, D + "/" + std::string(255 - 11 - 4, 'n') + ".pdf");
+  EXPECT_EQ(temp_of(*destino).size() - D.size() - 1, 255u);
 }
 
 TEST(DestinosEmUso, EveryNameTakenGivesNothingAndHoldsNothing) {

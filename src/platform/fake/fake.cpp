@@ -188,7 +188,8 @@ void answer(AppRecord& app, size_t index, bool confirmed) {
   {
     std::lock_guard lock(app.mutex);
     if (index >= app.shown.size()) return;
-    on_answer = app.shown[index].on_answer;
+    on_answer = std::move(app.shown[index].on_answer);
+    app.shown[index].on_answer = nullptr;
   }
   if (on_answer) on_answer(confirmed);
 }

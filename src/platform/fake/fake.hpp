@@ -78,7 +78,9 @@ bool wait_until(AppRecord& app, const std::function<bool(const AppRecord&)>& don
                 std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // The user answers dialog `index` (in the order shown): its `on_answer` runs here, as it would on
-// the UI thread.
+// the UI thread, and is then let go, as the toolkit's dialog lets go of it when it closes (a
+// callback that holds the App would otherwise keep the record alive for good). A dialog is
+// answered once.
 void answer(AppRecord& app, size_t index, bool confirmed);
 
 // The window closes, as when the user closes it; its open questions are answered "dismissed".

@@ -184,7 +184,7 @@ void set_default_window_icons(const AppConfig& config) {
           icon->rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon->width, icon->height, icon->width * 4, nullptr, nullptr)));
   }
   GList* list = nullptr;  // borrowed pixbufs; GTK keeps its own references
-  for (auto it = icons.rbegin(); it != icons.rend(); ++it) list = g_list_prepend(list, it->get());
+  for (const auto& icon : icons) list = g_list_append(list, icon.get());
   gtk_window_set_default_icon_list(list);
   g_list_free(list);
 }

@@ -7,8 +7,7 @@
 
 #include "platform/gtk/internal.hpp"
 
-namespace platform {
-namespace gtk {
+namespace platform::gtk {
 namespace {
 
 // The engine writes "<destination>.wkdownload" and renames it when the body is complete.
@@ -173,6 +172,4 @@ void downloads_attach_view(WindowRecord& window) {
     g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_response), nullptr);
 }
 
-}  // namespace gtk
-
-}  // namespace platform
+}  // namespace platform::gtk

@@ -78,6 +78,7 @@ void on_click(GSimpleAction*, GVariant* parameter, gpointer data) {
 
 void on_initialize_notification_permissions(WebKitWebContext* context, gpointer data) {
   auto* app = static_cast<AppRecord*>(data);
+  if (!app->notification_origins) return;  // connected only when there are origins to allow
   GList* allowed = nullptr;
   for (const std::string& origin : *app->notification_origins)
     allowed = g_list_prepend(allowed, webkit_security_origin_new_for_uri(origin.c_str()));

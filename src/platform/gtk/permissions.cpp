@@ -124,6 +124,8 @@ void permissions_attach_view(WindowRecord& window) {
 
 }  // namespace gtk
 
+// The interface takes the question by value: the fake backend keeps it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void Window::ask(Question question, std::function<void(Answer)> on_answer) {
   auto w = record_.lock();
   if (!w || !w->window) {

@@ -126,8 +126,11 @@ void recovery_attach(WindowRecord& w) {
 
 void session_signals_attach(AppRecord& app) {
   if (!app.session_signals) return;
-  // Lives as long as the process.
-  auto* s = new SessionSignals{G_APPLICATION(app.application.get())};
+  // Lives as long as the process, in static storage: once a signal came, no source points to it
+  // any more, and a heap block would be a leak.
+  static SessionSignals signal_sources;
+  SessionSignals* s = &signal_sources;
+  s->application = G_APPLICATION(app.application.get());
   const int signals[] = {SIGTERM, SIGHUP, SIGINT};
   for (size_t i = 0; i < 3; ++i) s->sources[i] = g_unix_signal_add(signals[i], on_session_signal, s);
 }

@@ -30,7 +30,7 @@ namespace gtk {
 namespace {
 
 // A larger file is no state file of ours: it counts as none (and is replaced at exit).
-constexpr size_t max_file_size = 16 * 1024 * 1024;
+constexpr size_t max_file_size = size_t{16} * 1024 * 1024;
 
 // The file's bytes, or nothing when it is missing, unreadable, not a regular file (a FIFO would
 // block the start, a device would never end) or implausibly large.
