@@ -59,7 +59,6 @@ Ref<WebKitWebContext> make_context(AppRecord& app) {
                                          nullptr);
   downloads_attach(app, context.get());
   notifications_attach(app, context.get());
-  spelling_attach(app, context.get());
   return context;
 }
 

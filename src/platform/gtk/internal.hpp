@@ -63,6 +63,7 @@ struct AppRecord {
   std::optional<WindowStateOptions> window_state_options;
   std::optional<std::vector<std::string>> notification_origins;
   std::optional<std::vector<std::string>> spell_languages;
+  bool spelling_loaded = false;  // the context has been given the languages
   bool session_signals = false;
 
   gtk::Ref<GtkApplication> application;
@@ -134,8 +135,9 @@ void permissions_attach_view(WindowRecord& window);
 void notifications_attach(AppRecord& app, WebKitWebContext* context);
 void notifications_attach_view(WindowRecord& window);
 
-// Spell checking of the context (platform/gtk/spelling.cpp).
-void spelling_attach(AppRecord& app, WebKitWebContext* context);
+// Spell checking (platform/gtk/spelling.cpp): a new web view's content manager learns when a
+// checked field first takes the focus; the context's dictionaries are loaded then.
+void spelling_attach_view(AppRecord& app, WebKitUserContentManager* ucm);
 // When a page cannot be shown (platform/gtk/recovery.cpp): the engine's process-terminated and
 // load-failed signals of a new web view; and the session-end signals, once the loop runs.
 void recovery_attach(WindowRecord& window);

@@ -5,15 +5,53 @@
 
 namespace platform {
 namespace gtk {
+namespace {
 
-void spelling_attach(AppRecord& app, WebKitWebContext* context) {
-  if (!app.spell_languages) return;
+// Loading the dictionaries is the costly part (about 0.3 s on the UI thread and 40 MiB for
+// Brazilian Portuguese and English), and the engine loads them as soon as it is given the
+// languages. So it gets them the first time a field it would check takes the focus, in any frame
+// of any window; a page that is only read never pays for them.
+constexpr const char* world_name = "spelling";
+constexpr const char* handler_name = "editing";
+constexpr const char* focus_script = R"JS((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editing;
+  if (!handler) return;
+  const checked = (e) => e instanceof Element && (e.isContentEditable || e.localName === 'textarea' ||
+      (e.localName === 'input' && (e.type === 'text' || e.type === 'search')));
+  const onFocus = (event) => {
+    if (!checked(event.target)) return;
+    document.removeEventListener('focusin', onFocus, true);
+    handler.postMessage(null);
+  };
+  document.addEventListener('focusin', onFocus, true);
+})();)JS";
+
+void load_dictionaries(AppRecord& app) {
+  if (app.spelling_loaded || !app.spell_languages || !app.context) return;
+  app.spelling_loaded = true;
   std::vector<const gchar*> languages;
   for (const std::string& language : *app.spell_languages) languages.push_back(language.c_str());
   languages.push_back(nullptr);
-  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+  webkit_web_context_set_spell_checking_enabled(app.context.get(), TRUE);
   // Languages without a dictionary are left out by the engine.
-  webkit_web_context_set_spell_checking_languages(context, languages.data());
+  webkit_web_context_set_spell_checking_languages(app.context.get(), languages.data());
+}
+
+void on_editing(WebKitUserContentManager*, gpointer /*message*/, gpointer data) {
+  load_dictionaries(*static_cast<AppRecord*>(data));
+}
+
+}  // namespace
+
+void spelling_attach_view(AppRecord& app, WebKitUserContentManager* ucm) {
+  if (!app.spell_languages) return;
+  webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
+  // The application record outlives every window and so every content manager.
+  g_signal_connect(ucm, "script-message-received::editing", G_CALLBACK(on_editing), &app);
+  UserScriptPtr script(webkit_user_script_new_for_world(focus_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world_name,
+                                                        nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm, script.get());
 }
 
 }  // namespace gtk

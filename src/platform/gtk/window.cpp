@@ -187,6 +187,7 @@ Result<Window> App::build_window(WindowOptions options) {
     webkit_user_content_manager_add_script(ucm.get(), script.get());
   }
   bridge_attach(*record_, *w, ucm.get());
+  spelling_attach_view(*record_, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
