@@ -30,13 +30,7 @@ class Notifications:
         assert self.proc.poll() is None, "the notification server ended: " + self._stderr()
 
     def stop(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        procs.terminate(self.proc)
 
     def _stderr(self):
         try:

@@ -4,6 +4,7 @@ found, killed and reaped here."""
 import ctypes
 import os
 import signal
+import subprocess
 import time
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -125,3 +126,14 @@ def start_time(pid):
     with open(f"/proc/{pid}/stat", "rb") as f:
         data = f.read()
     return int(data[data.rindex(b")") + 2:].split()[19])
+
+
+def terminate(proc, timeout=5):
+    """Ends a helper started with Popen: SIGTERM, then SIGKILL when it has not gone in time."""
+    if proc and proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()

@@ -4,6 +4,7 @@ import os
 import shutil
 import subprocess
 
+from . import procs
 from .waiting import wait_until
 
 
@@ -27,13 +28,7 @@ class SoundServer:
         assert self.proc.poll() is None, "pulseaudio ended: " + self.describe()
 
     def stop(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        procs.terminate(self.proc)
 
     def describe(self):
         try:
