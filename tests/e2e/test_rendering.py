@@ -12,10 +12,11 @@ from nav_pages import page
 
 # The sandbox shares the machine's /dev: on a machine with a GPU the program keeps compositing.
 GPU = bool(glob.glob("/dev/dri/renderD*"))
-# The engine's switches that the program sets for itself without a GPU.
-ENGINE_SWITCHES = ("WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_DISABLE_DMABUF_RENDERER")
+# The engine's and the toolkit's switches that the program sets for itself without a GPU.
+ENGINE_SWITCHES = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
+                   "GDK_GL": "disable", "WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null/none"}
 # Left out of the program's environment here whatever the run of the suite sets.
-AMBIENT = ENGINE_SWITCHES + ("ORVEL_RENDERING",)
+AMBIENT = tuple(ENGINE_SWITCHES) + ("ORVEL_RENDERING",)
 
 
 def web_process(app):
@@ -36,6 +37,12 @@ def loads_opengl_es(pid):
         return "libGLESv2" in f.read()
 
 
+def loads_a_gl_driver(pid):
+    """Mesa's driver (and with it LLVM) is mapped: GLX or EGL was set up in that process."""
+    with open(f"/proc/{pid}/maps") as f:
+        return "_dri.so" in f.read()
+
+
 @pytest.mark.parametrize("env, composited, warning", [
     ({}, GPU, None),
     ({"ORVEL_RENDERING": "software"}, False, None),
@@ -46,6 +53,8 @@ def test_pages_use_the_gl_compositor_only_where_it_pays(app, service, env, compo
     app.start(env=env, unset=AMBIENT)
     service.wait_report(page="entrar")  # the page is painted and its load has ended either way
     assert loads_opengl_es(web_process(app)) == composited
+    # Without the compositor the window's own process never sets up GL either.
+    assert loads_a_gl_driver(app.pid) == composited
     err = app.run.stderr
     assert (warning in err) if warning else ("ORVEL_RENDERING" not in err), err
 
@@ -70,12 +79,12 @@ def test_handed_over_addresses_open_without_the_programs_compositing_switch(app,
     service.route("/entrar", page("Entrar", "location.href = 'https://estranho.test/fora';"))
     env = {"ORVEL_RENDERING": "software"}
     if users_own:
-        env.update({name: "1" for name in ENGINE_SWITCHES})
+        env.update(ENGINE_SWITCHES)
     app.start(env=env, unset=AMBIENT)
     wait_until(lambda: os.path.exists(dump), 10, "the browser handler to run")
     with open(dump) as f:
         handler_env = f.read().splitlines()
-    for name in ENGINE_SWITCHES:
-        assert (f"{name}=1" in handler_env) == users_own, name
+    for name, value in ENGINE_SWITCHES.items():
+        assert (f"{name}={value}" in handler_env) == users_own, name
     # The program itself runs with the switch all the same (its web process shows it).
     assert not loads_opengl_es(web_process(app))

@@ -11,14 +11,25 @@ namespace platform {
 namespace gtk {
 namespace {
 
-// The engine's own switches for software-only machines. The hardware-acceleration policy of a
-// web view's settings alone keeps pages off the GL compositor, but the engine (2.50) still sets
-// up EGL in the UI process (Mesa's llvmpipe: 30-90 ms here) before it starts the first web
-// process; with WEBKIT_DISABLE_COMPOSITING_MODE it skips that, and the web process starts that
+// Switches for software-only machines, the engine's and the toolkit's. The hardware-acceleration
+// policy of a web view's settings alone keeps pages off the GL compositor, but the engine (2.50)
+// still sets up EGL in the UI process (Mesa's llvmpipe: 30-90 ms here) before it starts the first
+// web process; with WEBKIT_DISABLE_COMPOSITING_MODE it skips that, and the web process starts that
 // much earlier. WEBKIT_DISABLE_DMABUF_RENDERER drops the UI side of the compositor's buffer
-// hand-over as well (2 MiB). Only the ones the user has not set are ours.
-constexpr std::array<const char*, 2> engine_switches{"WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_DISABLE_DMABUF_RENDERER"};
-std::array<bool, 2> ours{};
+// hand-over as well (2 MiB). Two more keep Mesa (and the LLVM it links, about 20 MiB a process)
+// out of the UI process altogether: GDK_GL=disable stops GDK from loading GLX only to rank its X11
+// visuals, and naming a render device that cannot exist stops the engine from asking EGL for the
+// machine's device (it answers "none" on such machines anyway). Only the ones the user has not set
+// are ours.
+struct Switch {
+  const char* name;
+  const char* value;
+};
+constexpr std::array<Switch, 4> switches{{{"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
+                                          {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+                                          {"GDK_GL", "disable"},
+                                          {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null/none"}}};
+std::array<bool, switches.size()> ours{};
 
 std::optional<std::string> env(const char* name) {
   const char* v = g_getenv(name);
@@ -51,9 +62,9 @@ bool prepare_rendering() {
   g_debug("rendering: %s", choice.reason.c_str());
   if (choice.acceleration != core::Acceleration::never) return false;
   // Before any thread of the engine or the toolkit exists: setenv is safe only then.
-  for (size_t i = 0; i < engine_switches.size(); ++i) {
-    if (g_getenv(engine_switches[i])) continue;
-    g_setenv(engine_switches[i], "1", TRUE);
+  for (size_t i = 0; i < switches.size(); ++i) {
+    if (g_getenv(switches[i].name)) continue;
+    g_setenv(switches[i].name, switches[i].value, TRUE);
     ours[i] = true;
   }
   return true;
@@ -61,8 +72,8 @@ bool prepare_rendering() {
 
 void forget_rendering_switch(GAppLaunchContext* context) {
   // Programs the user's addresses and files are handed to choose their own rendering.
-  for (size_t i = 0; i < engine_switches.size(); ++i)
-    if (ours[i]) g_app_launch_context_unsetenv(context, engine_switches[i]);
+  for (size_t i = 0; i < switches.size(); ++i)
+    if (ours[i]) g_app_launch_context_unsetenv(context, switches[i].name);
 }
 
 }  // namespace gtk
