@@ -67,10 +67,14 @@ def test_first_run_is_centred_and_the_next_start_restores_the_moved_and_resized_
     assert home.window_state_text() == file_text({MAIN: entry(1000, 700, 100, 60, prev_x=cx, prev_y=cy)})
 
 
-def test_a_maximized_window_starts_maximized_and_comes_back_to_its_normal_geometry(app, home):
+def test_a_maximized_window_starts_maximized_and_comes_back_to_its_normal_geometry(app, home, service):
     app.start()
     w = app.main_window()
     viewable(w)
+    # A user moves and maximizes a window that has started. While the start is still running, the
+    # move's configure event may be handled only after the maximize, when GDK reads the frame's
+    # place from the server, and the maximized corner would count as the place to return to.
+    service.wait_report(page="entrar")
     w.move(200, 100)
     frame_at(w, 200, 100)
     w.maximize()
