@@ -7,7 +7,10 @@ programs are measured interleaved, A B A B ..., each run with a fresh HOME:
   web_spawn_ms  exec -> the UI process starts the web process (network_spawn_ms: the network one)
   probe_ms      exec -> the start page's probe (/api/saude) reaches the fake service
   signin_ms     exec -> the sign-in page (/entrar) is requested
-  loaded_ms     exec -> the sign-in page's load report arrives
+  loaded_ms     exec -> the sign-in page's load event, read from the page's own clock
+                (performance.timeOrigin + loadEventStart, on the same machine's clock)
+  report_ms     exec -> the report the page posts from its load event reaches the service
+                (adds the engine's way of sending a small POST: not something a user sees)
   startup_cpu_ms  CPU time of the tree from exec to the PSS sample (utime+stime, ended
                 children included)
   pss_*         PSS of the whole process tree, SETTLE s after the sign-in page loaded
@@ -36,6 +39,7 @@ from harness import procs  # noqa: E402
 from harness.app import App, bus_name_owned  # noqa: E402
 from harness.home import APP_ID, Home  # noqa: E402
 from harness import x11  # noqa: E402
+from harness import pages  # noqa: E402
 from harness.service import FakeService, Gate, reply  # noqa: E402
 from harness.waiting import wait_until  # noqa: E402
 
@@ -44,6 +48,13 @@ STEPS_ID = "br.com.orvellumatra.bench"   # application identifier of the profili
 BUS_NAMES = (APP_ID, STEPS_ID)
 SERVICE = "https://www.orvellumatra.com.br"
 KINDS = {"WebKitWebProces": "web", "WebKitNetworkPr": "network", "WebKitGPUProces": "gpu"}
+
+# The service's default sign-in page, whose load report also carries when the load event began on
+# the page's clock (milliseconds since the epoch), so the figure leaves out the report's own trip.
+SIGN_IN_PAGE = pages.page(
+    "Entrar", body='<h1>Entrar</h1><form><input name="email"><button type="button">Entrar</button></form>',
+    report_on_load="{page: 'entrar', load_epoch_ms: performance.timeOrigin"
+                   " + (performance.getEntriesByType('navigation')[0] || {loadEventStart: performance.now()}).loadEventStart}")
 
 
 # --------------------------------------------------------------------------- /proc readers
@@ -249,6 +260,7 @@ class Bench:
         self.service.reset(log_path=home.requests_log)
         for path, (body, ctype) in self.start_page.items():
             self.service.route(path, reply(body, content_type=ctype))
+        self.service.route("/entrar", reply(SIGN_IN_PAGE))
         if any("@home" in w for w in argv):   # a browser with a profile in the fresh HOME
             self.trust_ca(home)
             argv = [w.replace("@home", home.path) for w in argv]
@@ -289,8 +301,11 @@ class Bench:
             watch.stop = True
             watch.join()
             result.update(web_spawn_ms=watch.seen.get("web"), network_spawn_ms=watch.seen.get("network"))
+            # The page's clock is the wall clock; the service's times are monotonic.
+            wall_to_monotonic = time.monotonic() - time.time()
+            load_event = loaded["load_epoch_ms"] / 1000 + wall_to_monotonic
             result.update(probe_ms=(probe.time - t0) * 1000, signin_ms=(signin.time - t0) * 1000,
-                          loaded_ms=(loaded.time - t0) * 1000)
+                          loaded_ms=(load_event - t0) * 1000, report_ms=(loaded.time - t0) * 1000)
             if settle is not None:
                 _sleep_until(loaded.time + settle)
                 mem = memory(proc.pid)
@@ -374,6 +389,7 @@ FIGURES = [
     ("probe_ms", "exec -> start probe at the service", 1, "ms", 1.10),
     ("signin_ms", "exec -> sign-in page requested", 1, "ms", 1.10),
     ("loaded_ms", "exec -> sign-in page loaded", 1, "ms", None),
+    ("report_ms", "exec -> its load report at the service", 1, "ms", None),
     ("startup_cpu_ms", "CPU from exec to settled, tree", 1, "ms", None),
     ("pss_anon_shmem_kib", "PSS Anon+Shmem, whole tree", 1 / 1024, "MiB", 1.05),
     ("pss_kib", "PSS total, whole tree", 1 / 1024, "MiB", None),
