@@ -38,9 +38,11 @@ def loads_opengl_es(pid):
 
 
 def loads_a_gl_driver(pid):
-    """Mesa's driver (and with it LLVM) is mapped: GLX or EGL was set up in that process."""
+    """A GL vendor library (Mesa's, and with it LLVM, or another one) is mapped: GLX or EGL was set
+    up in that process."""
     with open(f"/proc/{pid}/maps") as f:
-        return "_dri.so" in f.read()
+        maps = f.read()
+    return "/libEGL_" in maps or "/libGLX_" in maps
 
 
 @pytest.mark.parametrize("env, composited, warning", [
