@@ -59,8 +59,15 @@ class Window:
 
     def inner_size(self):
         """(width, height) of the web view, the window's content."""
-        doc = wait_until(lambda: a11y.find(self.acc, role_=pyatspi.ROLE_DOCUMENT_WEB), 10, f"the web view of {self}")
-        return a11y.extents(doc)[2:]
+        def size():
+            doc = a11y.find(self.acc, role_=pyatspi.ROLE_DOCUMENT_WEB)
+            if doc is None:
+                return None
+            try:
+                return a11y.extents(doc)[2:]
+            except (NotImplementedError, GLib.GError):  # that document was replaced meanwhile (the hand-over)
+                return None
+        return wait_until(size, 10, f"the web view of {self}")
 
     def geometry(self):
         width, height = self.inner_size()
