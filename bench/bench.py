@@ -405,6 +405,14 @@ def median(values):
     return statistics.median(values) if values else None
 
 
+def by_process(runs, program, section, fields):
+    """{kind: {field: median}} over the runs of `program` for one per-process section of a run
+    ("memory" or "idle")."""
+    mine = [r[section] for r in runs if r["program"] == program and section in r]
+    kinds = sorted({k for per in mine for k in per})
+    return {k: {f: median([per.get(k, {}).get(f) for per in mine]) for f in fields} for k in kinds}
+
+
 def summarize(runs, a, b):
     out = {}
     for key, *_ in FIGURES:
@@ -412,14 +420,8 @@ def summarize(runs, a, b):
         mb = median([r.get(key) for r in runs if r["program"] == b])
         out[key] = {a: ma, b: mb, "ratio": (ma / mb) if ma is not None and mb else None}
     for who in (a, b):
-        kinds = sorted({k for r in runs if r["program"] == who for k in r.get("memory", {})})
-        out.setdefault("memory_by_process", {})[who] = {
-            k: {f: median([r["memory"].get(k, {}).get(f) for r in runs if r["program"] == who and "memory" in r])
-                for f in ("pss", "pss_anon_shmem")} for k in kinds}
-        kinds = sorted({k for r in runs if r["program"] == who for k in r.get("idle", {})})
-        out.setdefault("idle_by_process", {})[who] = {
-            k: {f: median([r["idle"].get(k, {}).get(f) for r in runs if r["program"] == who and "idle" in r])
-                for f in ("cpu_ms", "run_ms", "ctxsw")} for k in kinds}
+        out.setdefault("memory_by_process", {})[who] = by_process(runs, who, "memory", ("pss", "pss_anon_shmem"))
+        out.setdefault("idle_by_process", {})[who] = by_process(runs, who, "idle", ("cpu_ms", "run_ms", "ctxsw"))
     return out
 
 
@@ -615,23 +617,13 @@ def render_peers(runs, programs, bare, peer, sizes):
         lines.append(f"  {(label + (' (' + unit + ')' if unit else '')):<36}" + "".join(cells))
     lines += ["", "PSS by process, medians (MiB): total / Anon+Shmem"]
     for p in programs:
-        kinds = sorted({k for r in runs if r["program"] == p for k in r.get("memory", {})})
-        parts = []
-        for k in kinds:
-            tot = median([r["memory"].get(k, {}).get("pss") for r in runs if r["program"] == p and "memory" in r])
-            anon = median([r["memory"].get(k, {}).get("pss_anon_shmem") for r in runs if r["program"] == p and "memory" in r])
-            if tot is not None:
-                parts.append(f"{k} {tot / 1024:.1f} / {anon / 1024:.1f}")
+        parts = [f"{k} {m['pss'] / 1024:.1f} / {m['pss_anon_shmem'] / 1024:.1f}"
+                 for k, m in by_process(runs, p, "memory", ("pss", "pss_anon_shmem")).items() if m["pss"] is not None]
         lines.append(f"  {p:<34}" + "   ".join(parts))
     lines += ["", "idle window by process, medians: utime+stime ms / run time ms / context switches"]
     for p in programs:
-        kinds = sorted({k for r in runs if r["program"] == p for k in r.get("idle", {})})
-        parts = []
-        for k in kinds:
-            vals = [median([r["idle"].get(k, {}).get(f) for r in runs if r["program"] == p and "idle" in r])
-                    for f in ("cpu_ms", "run_ms", "ctxsw")]
-            if vals[0] is not None:
-                parts.append(f"{k} {vals[0]:.0f} / {vals[1]:.1f} / {vals[2]:.0f}")
+        parts = [f"{k} {m['cpu_ms']:.0f} / {m['run_ms']:.1f} / {m['ctxsw']:.0f}"
+                 for k, m in by_process(runs, p, "idle", ("cpu_ms", "run_ms", "ctxsw")).items() if m["cpu_ms"] is not None]
         lines.append(f"  {p:<34}" + "   ".join(parts))
     return "\n".join(lines) + "\n"
 
