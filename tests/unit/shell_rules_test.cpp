@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         SmoothCase{"fling", {3.5}, {3}, 0.5}, SmoothCase{"huge", {1e9}, {64}, 0.0},
         // Turning back drops what was gathered the other way.
         SmoothCase{"turn-back", {0.9, -0.5, -0.6}, {0, 0, -1}, -0.1},
+        SmoothCase{"turn-back-up", {-0.9, 0.5, 0.6}, {0, 0, 1}, 0.1},
         // Nothing, or no number, takes no step and keeps nothing.
         SmoothCase{"zero", {0.0}, {0}, 0.0}, SmoothCase{"nan", {0.5, std::nan("")}, {0, 0}, 0.0}));
 
