@@ -27,6 +27,10 @@ TEST(Spelling, DictionariesFromLocaleNames) {
       {{"en", "C"}, {"en_US", "pt_BR"}},
       {{"pt", "C"}, {"pt_BR"}},
       {{"es", "fr", "C"}, {"es_ES", "fr_FR", "pt_BR"}},
+      // Languages with a three-letter code have dictionaries too; four letters name no language.
+      {{"ast_ES.UTF-8", "ast_ES", "ast", "C"}, {"ast_ES", "pt_BR"}},
+      {{"fil_PH", "fil", "C"}, {"fil_PH", "pt_BR"}},
+      {{"abcd_EF", "abcd", "C"}, {"pt_BR"}},
       // Codesets and modifiers are not part of a dictionary's name; duplicates collapse.
       {{"sr_RS@latin", "sr_RS", "sr@latin", "sr", "C"}, {"sr_RS", "pt_BR"}},
       {{"de_DE.ISO-8859-1", "de_DE@euro", "de_DE"}, {"de_DE", "pt_BR"}},
