@@ -54,8 +54,10 @@ TEST(WindowFit, PlacesTheFittedWindowInTheArea) {
   EXPECT_EQ(place({1280, 857}, area, {-50, 0}, false), (Point{0, 32}));
   // Larger than the area: the top-left corner stays inside.
   EXPECT_EQ(place({2000, 1100}, area, {300, 300}, false), (Point{0, 32}));
-  // A second monitor to the right.
+  // A second monitor to the right, and one to the left of the first: centred on its own area.
   EXPECT_EQ(place({800, 600}, {1920, 0, 1280, 1024}, {3100, 900}, false), (Point{2400, 424}));
+  EXPECT_EQ(place({800, 600}, {1920, 0, 1280, 1024}, {0, 0}, true), (Point{2160, 212}));
+  EXPECT_EQ(place({800, 600}, {-1280, 0, 1280, 1024}, {0, 0}, true), (Point{-1040, 212}));
 }
 
 }  // namespace
