@@ -233,6 +233,39 @@ def test_the_notice_tries_again_by_itself_when_the_network_comes_back(app, servi
     assert service.wait_report(page="outra", timeout=20)["href"] == BASE_URL + "/outra"
 
 
+@pytest.mark.parametrize("motivo, text, button, tries_again", [
+    ("conexao", CONNECTION, RETRY, True),
+    ("seguranca", INSECURE, RETRY, True),
+    ("queda", STOPPED, RELOAD, False),
+], ids=["conexao", "seguranca", "queda"])
+def test_the_notice_tries_again_on_the_network_s_return_for_failed_loads_only(app, service, net, motivo, text,
+                                                                             button, tries_again):
+    """A page that could not be loaded is tried again when the network comes back; a page whose
+    process ended is not: loading it again by itself would start the very loop that the notice
+    stops."""
+    target = BASE_URL + "/outra"
+    notice_url = (f"orvel://localhost/aviso.html?motivo={motivo}&endereco="
+                  + urllib.parse.quote(target, safe=""))
+    service.route("/entrar", svc.Reply(pages.page(
+        "Entrar", body=full_page_link(notice_url),
+        head="<script>addEventListener('offline', function () { report({offline: true}); });</script>",
+        report_on_load={"page": "entrar"})))
+    service.route("/outra", svc.html_page("Outra", report_on_load={"page": "outra"}))
+    app.start()
+    service.wait_report(page="entrar")
+    net.down()
+    service.wait_report(offline=True, timeout=15)
+    click_window(app.main_window())
+    _, _, notice_button = notice(app, text, button)
+    net.up()
+    if tries_again:
+        assert service.wait_report(page="outra", timeout=20)["href"] == target
+    else:
+        service.assert_no_request("/outra", for_seconds=net.PAGE_EVENT_DELAY + 5)
+        a11y.click(notice_button)
+        assert service.wait_report(page="outra")["href"] == target
+
+
 def test_failures_inside_frames_and_cancelled_loads_show_nothing(app, service, home):
     service.route("/quadro", CutOff())
     service.route("/arquivo", svc.reply(b"dados", content_type="application/octet-stream",
