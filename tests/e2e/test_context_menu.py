@@ -8,11 +8,14 @@ from harness import service as svc
 from harness.waiting import wait_until
 from nav_pages import assert_no_other_window
 from test_find_bar import widgets
+from test_media import serve_clips
 
 SVG = b'<svg xmlns="http://www.w3.org/2000/svg" width="200" height="120"><rect width="200" height="120" fill="#c33"/></svg>'
 BODY = ('<a href="/destino" style="position:absolute;left:20px;top:20px;width:300px;height:80px;display:block">um link</a>'
         '<img src="/imagem.svg" style="position:absolute;left:20px;top:140px;width:200px;height:120px">'
         '<textarea id="campo" style="position:absolute;left:20px;top:300px;width:300px;height:80px">texto</textarea>'
+        '<video controls src="/clip.webm" style="position:absolute;left:400px;top:20px;width:320px;height:240px"></video>'
+        '<audio controls src="/clip.mp3" style="position:absolute;left:400px;top:300px;width:300px;height:60px"></audio>'
         '<p style="position:absolute;left:600px;top:400px">fundo</p>')
 HEAD = ("<script>document.addEventListener('input', function (e) {"
         " report({field: e.target.value}); });</script>")
@@ -22,6 +25,8 @@ MENUS = [
     ("link", (100, 50), {"Open Link", "Copy Link Location"}, {"Open Link in New Window", "Download Linked File"}),
     ("image", (100, 200), {"Copy Image", "Copy Image Address"}, {"Open Image in New Window", "Save Image As"}),
     ("text field", (100, 340), {"Cut", "Copy", "Paste", "Delete", "Select All"}, set()),
+    ("video", (560, 140), {"Copy Video Link Location", "Play", "Mute"}, {"Open Video in New Window", "Download Video"}),
+    ("audio", (430, 320), {"Copy Audio Link Location", "Play", "Mute"}, {"Open Audio in New Window", "Download Audio"}),
     ("page", (700, 500), {"Back", "Forward", "Reload"}, set()),
 ]
 NEVER = {"Inspect Element", "Open Frame in New Window"}
@@ -38,6 +43,7 @@ def right_click(window, x, y):
 
 def test_context_menus_keep_copy_edit_and_history_and_drop_new_windows_downloads_and_the_inspector(app, service, home):
     service.route("/imagem.svg", svc.reply(SVG, content_type="image/svg+xml"))
+    serve_clips(service)
     service.route("/entrar", svc.html_page("Entrar", BODY, head=HEAD, report_on_load={"page": "entrar"}))
     app.start()
     service.wait_report(page="entrar")
