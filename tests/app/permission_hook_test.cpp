@@ -120,6 +120,26 @@ TEST_F(PermissionHook, AskedOncePerHostAndKindForTheRun) {
   EXPECT_EQ(main().questions.size(), 3u);
 }
 
+TEST_F(PermissionHook, EachDeviceKindAsksItsOwnQuestion) {
+  struct Case {
+    PermissionKind kind;
+    const char* question;
+  };
+  const Case cases[] = {
+      {PermissionKind::camera, "www.orvellumatra.com.br quer usar sua câmera."},
+      {PermissionKind::microphone, "www.orvellumatra.com.br quer usar seu microfone."},
+      {PermissionKind::screen, "www.orvellumatra.com.br quer compartilhar sua tela."},
+      {PermissionKind::location, "www.orvellumatra.com.br quer saber sua localização."},
+  };
+  for (const Case& c : cases) {
+    const auto answer = request({c.kind});
+    EXPECT_EQ(question_texts().back(), c.question);
+    answer_last(Answer::confirmed);
+    EXPECT_EQ(*answer, true) << c.question;
+  }
+  EXPECT_EQ(main().questions.size(), 4u) << "one question for each kind";
+}
+
 TEST_F(PermissionHook, CameraAndMicrophoneTogetherAskOnlyWhatIsUnanswered) {
   const auto both = request({PermissionKind::camera, PermissionKind::microphone});
   EXPECT_EQ(question_texts().back(), "www.orvellumatra.com.br quer usar sua câmera e seu microfone.");
