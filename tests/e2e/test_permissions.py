@@ -164,11 +164,17 @@ function ouvir(n, then) {
                    s.getTracks().forEach(function (t) { t.stop(); }); if (then) then(); },
     function (e) { report({mic: n, got: e.name}); if (then) then(); });
 }
+function estados(quando) {
+  Promise.all(['camera', 'microphone'].map(function (k) {
+    return navigator.permissions.query({name: k}).then(function (s) { return s.state; }, function (e) { return 'erro ' + e; });
+  })).then(function (s) { report({estados: quando, camera: s[0], microphone: s[1]}); });
+}
 """
 
 
 def test_the_microphone_is_asked_about_and_the_grant_reaches_the_page(app, service, microphone):
-    service.route("/entrar", page("Entrar", "ouvir(1, function () { ouvir(2); });", head="<script>" + MIC_JS + "</script>"))
+    service.route("/entrar", page("Entrar", "estados('antes'); ouvir(1, function () { ouvir(2, function () { estados('depois'); }); });",
+                                  head="<script>" + MIC_JS + "</script>"))
     app.start()
     acc = app.accessible()
     q = wait_question(acc)
@@ -178,6 +184,10 @@ def test_the_microphone_is_asked_about_and_the_grant_reaches_the_page(app, servi
     q.wait_closed()
     assert service.wait_report(mic=1)["got"] == "audio"
     assert service.wait_report(mic=2)["got"] == "audio"
+    # What the page reads of each device: the microphone's grant, and no answer for the camera.
+    before, after = service.wait_report(estados="antes"), service.wait_report(estados="depois")
+    assert (before["camera"], before["microphone"]) == ("prompt", "prompt")
+    assert (after["camera"], after["microphone"]) == ("prompt", "granted")
     assert_no_question(acc, 0.5)
 
 
