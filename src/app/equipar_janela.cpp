@@ -1,4 +1,4 @@
-#include "app/page_tools.hpp"
+#include "app/equipar_janela.hpp"
 
 #include "core/context_menu.hpp"
 

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
+#include "app/equipar_janela.hpp"
 #include "app/hooks.hpp"
-#include "app/page_tools.hpp"
 #include "app/recuperacao.hpp"
-#include "core/print_rules.hpp"
+#include "core/impressao.hpp"
 
 namespace app {
 namespace {

@@ -1,9 +1,9 @@
 #include "app/run.hpp"
 
+#include "app/equipar_janela.hpp"
 #include "app/hooks.hpp"
-#include "app/page_tools.hpp"
 #include "app/recuperacao.hpp"
-#include "app/update_check.hpp"
+#include "app/verificar_atualizacao.hpp"
 #include "core/desktop_object.hpp"
 
 namespace app {

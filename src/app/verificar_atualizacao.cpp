@@ -1,4 +1,4 @@
-#include "app/update_check.hpp"
+#include "app/verificar_atualizacao.hpp"
 
 #include <exception>
 #include <string>

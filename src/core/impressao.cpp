@@ -1,4 +1,4 @@
-#include "core/print_rules.hpp"
+#include "core/impressao.hpp"
 
 #include "core/text.hpp"
 

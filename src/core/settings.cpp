@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "core/build_constants.hpp"
-#include "core/print_rules.hpp"
+#include "core/impressao.hpp"
 
 namespace core {
 namespace {

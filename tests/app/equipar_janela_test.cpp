@@ -1,8 +1,8 @@
 // What the program's windows offer over their page: the main window every window key, a print
 // window reload, find and print only; in both the find bar's texts and a context menu without
 // new windows, downloads or the inspector (which a build with the developer tools keeps).
+#include "app/equipar_janela.hpp"
 #include "app/imprimir.hpp"
-#include "app/page_tools.hpp"
 #include "app/run.hpp"
 #include "program.hpp"
 

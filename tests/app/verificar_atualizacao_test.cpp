@@ -1,5 +1,5 @@
 // The update check: the offer's dialog, and what each of its buttons does.
-#include "app/update_check.hpp"
+#include "app/verificar_atualizacao.hpp"
 
 #include "program.hpp"
 

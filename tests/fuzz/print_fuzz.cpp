@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz.hpp"
-#include "core/print_rules.hpp"
+#include "core/impressao.hpp"
 
 namespace {
 

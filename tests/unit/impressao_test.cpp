@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/print_rules.hpp"
+#include "core/impressao.hpp"
 
 namespace {
 
