@@ -22,14 +22,14 @@ void on_print_window_load(platform::Window& window, platform::PageLoad event) {
 }  // namespace
 
 platform::CommandResult imprimir(platform::App& app, const core::Settings& settings, const nlohmann::json& args) {
-  auto janela = core::preparar(args, print_windows);
+  auto janela = core::impressao::preparar(args, print_windows);
   if (!janela) return std::unexpected(janela.error());
 
   platform::WindowOptions options;
   options.label = std::move(janela->label);
   options.url = std::move(janela->url);
   options.title = std::move(janela->title);
-  options.inner_size = {core::window_width, core::window_height};
+  options.inner_size = {core::impressao::window_width, core::impressao::window_height};
   options.center = true;
   options.on_navigation = navigation_hook;
   options.on_page_load = on_print_window_load;

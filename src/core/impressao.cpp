@@ -2,7 +2,7 @@
 
 #include "core/text.hpp"
 
-namespace core {
+namespace core::impressao {
 namespace {
 
 constexpr std::string_view removed_suffix = ".pdf";
@@ -52,4 +52,4 @@ std::expected<JanelaDeImpressao, std::string> preparar(const nlohmann::json& arg
   return JanelaDeImpressao{rotulo(numero), std::move(url->text), std::move(title)};
 }
 
-}  // namespace core
+}  // namespace core::impressao

@@ -10,7 +10,7 @@
 
 #include "core/url.hpp"
 
-namespace core {
+namespace core::impressao {
 
 inline constexpr std::string_view command_name = "imprimir";
 inline constexpr std::string_view address_prefix = "data:text/html;charset=utf-8;base64,";
@@ -47,4 +47,4 @@ struct JanelaDeImpressao {
 // were read and the address parsed; on any error it is left as it was.
 std::expected<JanelaDeImpressao, std::string> preparar(const nlohmann::json& args, std::atomic<uint32_t>& counter);
 
-}  // namespace core
+}  // namespace core::impressao

@@ -58,7 +58,7 @@ std::expected<Settings, std::string> make_settings() {
   s.asset_host = std::string(build::asset_host);
   s.asset_origin = std::string(build::asset_origin);
   s.main_window_title = std::string(build::product_name);
-  s.print_command = std::string(command_name);
+  s.print_command = std::string(impressao::command_name);
   s.service_base_url = std::string(build::service_base_url);
   s.platform_word = std::string(build::platform_word);
   s.developer_tools = build::developer_tools;
