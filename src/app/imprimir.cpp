@@ -46,7 +46,7 @@ platform::CommandResult imprimir(platform::App& app, const core::Settings& setti
 platform::CommandResult handle_command(platform::App& app, const core::Settings& settings,
                                        const platform::Invocation& call) {
   if (call.command == settings.print_command) return imprimir(app, settings, call.args);
-  return std::unexpected("comando desconhecido: " + call.command);
+  return std::unexpected("command \"" + call.command + "\" is not known");
 }
 
 }  // namespace app

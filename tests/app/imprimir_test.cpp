@@ -79,8 +79,8 @@ TEST_F(Imprimir, RefusalsOpenNothingAndTakeNoNumber) {
       {"imprimir", {{"html", "x"}, {"nome", nullptr}},
        "invalid arguments for command imprimir: key \"nome\" must be a string, not null"},
       {"imprimir", nlohmann::json::array(), "invalid arguments for command imprimir: missing key \"html\""},
-      {"abrir", {{"html", "x"}, {"nome", "x"}}, "comando desconhecido: abrir"},
-      {"Imprimir", {{"html", "x"}, {"nome", "x"}}, "comando desconhecido: Imprimir"},
+      {"abrir", {{"html", "x"}, {"nome", "x"}}, "command \"abrir\" is not known"},
+      {"Imprimir", {{"html", "x"}, {"nome", "x"}}, "command \"Imprimir\" is not known"},
   };
   for (const Case& c : cases) {
     const auto result = call(*this, c.command, c.args);
