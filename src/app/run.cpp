@@ -39,10 +39,8 @@ namespace {
 }
 
 constexpr size_t settings_stack_size = size_t{8} * 1024 * 1024;
-constexpr const char* startup_failure = "erro ao abrir o Orvel Lumatra";
-
-[[noreturn]] void stop(const char* message, const std::string& detail) {
-  std::fprintf(stderr, "%s: %s\n", message, detail.c_str());
+[[noreturn]] void stop(const std::string& message, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", message.c_str(), detail.c_str());
   end_process(1);
 }
 
@@ -108,7 +106,7 @@ void run(int argc, char** argv) {
 
   *settings = make_settings_on_thread();
   platform::Result<platform::App> app = builder.build(platform_config(*settings), argc, argv);
-  if (!app) stop(startup_failure, app.error().message);
+  if (!app) stop("erro ao abrir o " + settings->identity.product_name, app.error().message);
 
   const int status = app->run();
   // A background task still running (an update check waiting for the service) ends with the

@@ -27,7 +27,7 @@ void check(platform::App app, const std::string& base_url, const std::string& ow
     if (!offer) return;
 
     platform::MessageDialog dialog;
-    dialog.title = std::string(core::dialog_title);
+    dialog.title = core::dialog_title();
     dialog.message = std::move(offer->message);
     dialog.kind = platform::MessageKind::info;
     dialog.ok_label = std::string(core::download_button);

@@ -1,12 +1,15 @@
 #include "core/update_offer.hpp"
 
+#include "core/build_constants.hpp"
 #include "core/text.hpp"
 #include "core/update_version.hpp"
 
 namespace core {
 
+std::string dialog_title() { return "Atualização do " + std::string(build::product_name); }
+
 std::string compose_message(const VersaoPublicada& published, std::string_view own_version) {
-  std::string message = "Há uma versão nova do programa Orvel Lumatra (";
+  std::string message = "Há uma versão nova do programa " + std::string(build::product_name) + " (";
   message += published.versao;
   message += "). Você está com a ";
   message += own_version;

@@ -11,7 +11,8 @@ namespace core {
 inline constexpr std::string_view document_path = "/desktop/versao.json";
 inline constexpr std::string_view download_page_path = "/baixar";
 
-inline constexpr std::string_view dialog_title = "Atualização do Orvel Lumatra";
+// "Atualização do " and the product name.
+std::string dialog_title();
 inline constexpr std::string_view download_button = "Baixar agora";
 inline constexpr std::string_view later_button = "Depois";
 
