@@ -20,18 +20,6 @@ using core::pergunta_permissao;
 constexpr const char* permitir = "Permitir";
 constexpr const char* bloquear = "Bloquear";
 
-Permissao permissao_de(platform::PermissionKind kind) {
-  using K = platform::PermissionKind;
-  switch (kind) {
-    case K::notifications: return Permissao::notificacoes;
-    case K::camera: return Permissao::camera;
-    case K::microphone: return Permissao::microfone;
-    case K::screen: return Permissao::tela;
-    case K::location: return Permissao::localizacao;
-    default: return Permissao::outra;
-  }
-}
-
 struct Pendente {
   std::string host;
   std::vector<Permissao> tipos;  // those the user is asked about
@@ -117,8 +105,7 @@ PermissionHooks permission_hooks() {
   hooks.request = [estado](platform::App&, platform::Window& janela, const platform::PermissionRequest& pedido,
                            std::function<void(bool)> responder) {
     Pendente p{{}, {}, janela, std::move(responder)};
-    for (platform::PermissionKind kind : pedido.kinds) {
-      const Permissao tipo = permissao_de(kind);
+    for (const Permissao tipo : pedido.kinds) {
       const Decisao d = decidir_permissao(pedido.page_address, pedido.window_label, tipo);
       if (d.resposta == Resposta::negar) return p.responder(false);
       if (d.resposta == Resposta::perguntar) {
@@ -134,7 +121,7 @@ PermissionHooks permission_hooks() {
     proxima(estado);
   };
   hooks.state = [estado](platform::App&, const platform::PermissionQuery& consulta) {
-    const Permissao tipo = permissao_de(consulta.kind);
+    const Permissao tipo = consulta.kind;
     const Decisao d = decidir_permissao(consulta.origin, consulta.window_label, tipo);
     switch (d.resposta) {
       case Resposta::conceder: return platform::PermissionState::granted;

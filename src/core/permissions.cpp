@@ -27,6 +27,15 @@ Decisao decidir_permissao(std::string_view endereco, std::string_view janela, Pe
   return {};
 }
 
+std::vector<Permissao> permissoes_de_midia(bool tela, bool camera, bool microfone) {
+  if (tela) return {Permissao::tela};
+  std::vector<Permissao> tipos;
+  if (camera) tipos.push_back(Permissao::camera);
+  if (microfone) tipos.push_back(Permissao::microfone);
+  if (tipos.empty()) tipos.push_back(Permissao::outra);
+  return tipos;
+}
+
 std::string pergunta_permissao(std::string_view host, std::span<const Permissao> tipos) {
   struct Frase {
     Permissao tipo;

@@ -19,6 +19,11 @@ enum class Permissao {
   outra,        // pointer lock, media plug-in installs, website data, clipboard, devices, media keys, ...
 };
 
+// What a page's request for media devices asks about. A screen-sharing request may carry the
+// screen's sound too; it is still one question about the screen. Otherwise the camera and the
+// microphone that it names; a request that names no device is `outra`.
+std::vector<Permissao> permissoes_de_midia(bool tela, bool camera, bool microfone);
+
 enum class Resposta { conceder, negar, perguntar };
 
 struct Decisao {

@@ -4,29 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "core/permissions.hpp"
+
 namespace platform {
 
 class App;
 class Window;
 
-enum class PermissionKind {
-  notifications,
-  camera,
-  microphone,
-  screen,  // display capture
-  location,
-  pointer_lock,
-  media_plugins,  // installing missing media plug-ins
-  website_data,   // storage access of another site's frame
-  clipboard,
-  device_info,  // the names of media devices
-  media_keys,   // encrypted media
-  other,
-};
-
 struct PermissionRequest {
-  std::vector<PermissionKind> kinds;  // one request may ask for camera and microphone together
-  std::string page_address;           // the window's top document when the request arrived
+  std::vector<core::Permissao> kinds;  // one request may ask for camera and microphone together
+  std::string page_address;            // the window's top document when the request arrived
   std::string window_label;
 };
 
@@ -39,7 +26,7 @@ using PermissionHook =
 // What a page reads of a permission before it asks (navigator.permissions.query).
 enum class PermissionState { granted, denied, prompt };
 struct PermissionQuery {
-  PermissionKind kind;
+  core::Permissao kind;
   std::string origin;  // the asking document's origin, "https://host[:port]" (a frame's own)
   std::string window_label;
 };

@@ -12,7 +12,7 @@
 namespace {
 
 using platform::Answer;
-using platform::PermissionKind;
+using core::Permissao;
 
 constexpr const char* www = "https://www.orvellumatra.com.br/painel";
 constexpr const char* bare = "https://orvellumatra.com.br/painel";
@@ -33,7 +33,7 @@ class PermissionHook : public ::testing::Test {
   platform::WindowRecord& main() { return *record->windows.at("principal"); }
 
   // Sends a request; the slot holds the answer once there is one.
-  std::shared_ptr<std::optional<bool>> request(std::vector<PermissionKind> kinds, const std::string& address = www,
+  std::shared_ptr<std::optional<bool>> request(std::vector<Permissao> kinds, const std::string& address = www,
                                                const std::string& label = "principal") {
     auto slot = std::make_shared<std::optional<bool>>();
     platform::Window w = label == "principal" ? window : *app.get_window(label);
@@ -60,27 +60,23 @@ class PermissionHook : public ::testing::Test {
 TEST_F(PermissionHook, DecidedAtOnceWithoutAQuestion) {
   build("impressao-0");
   struct Case {
-    std::vector<PermissionKind> kinds;
+    std::vector<Permissao> kinds;
     const char* address;
     const char* label;
     bool granted;
   };
   const Case cases[] = {
-      {{PermissionKind::notifications}, www, "principal", true},
-      {{PermissionKind::notifications}, bare, "principal", true},
-      {{PermissionKind::pointer_lock}, www, "principal", false},
-      {{PermissionKind::media_plugins}, www, "principal", false},
-      {{PermissionKind::website_data}, www, "principal", false},
-      {{PermissionKind::device_info}, www, "principal", false},
-      {{PermissionKind::other}, www, "principal", false},
+      {{Permissao::notificacoes}, www, "principal", true},
+      {{Permissao::notificacoes}, bare, "principal", true},
+      {{Permissao::outra}, www, "principal", false},
       {{}, www, "principal", false},
-      {{PermissionKind::camera}, "https://estranho.test/", "principal", false},
-      {{PermissionKind::location}, "orvel://localhost/index.html", "principal", false},
-      {{PermissionKind::notifications}, "data:text/html,x", "principal", false},
-      {{PermissionKind::camera}, www, "impressao-0", false},
-      {{PermissionKind::notifications}, www, "impressao-0", false},
+      {{Permissao::camera}, "https://estranho.test/", "principal", false},
+      {{Permissao::localizacao}, "orvel://localhost/index.html", "principal", false},
+      {{Permissao::notificacoes}, "data:text/html,x", "principal", false},
+      {{Permissao::camera}, www, "impressao-0", false},
+      {{Permissao::notificacoes}, www, "impressao-0", false},
       // One denied kind denies the whole request, without asking about the other.
-      {{PermissionKind::camera, PermissionKind::other}, www, "principal", false},
+      {{Permissao::camera, Permissao::outra}, www, "principal", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.address) + " in " + c.label);
@@ -93,7 +89,7 @@ TEST_F(PermissionHook, DecidedAtOnceWithoutAQuestion) {
 }
 
 TEST_F(PermissionHook, AskedOncePerHostAndKindForTheRun) {
-  const auto first = request({PermissionKind::camera});
+  const auto first = request({Permissao::camera});
   EXPECT_FALSE(first->has_value()) << "waits for the user";
   ASSERT_EQ(question_texts(), std::vector<std::string>{"www.orvellumatra.com.br quer usar sua câmera."});
   EXPECT_EQ(main().questions[0].question.confirm_label, "Permitir");
@@ -101,35 +97,35 @@ TEST_F(PermissionHook, AskedOncePerHostAndKindForTheRun) {
   answer_last(Answer::confirmed);
   EXPECT_EQ(*first, true);
 
-  EXPECT_EQ(*request({PermissionKind::camera}), true) << "remembered";
-  EXPECT_EQ(*request({PermissionKind::camera}, "https://www.orvellumatra.com.br/outra?x#y"), true) << "per host, not page";
+  EXPECT_EQ(*request({Permissao::camera}), true) << "remembered";
+  EXPECT_EQ(*request({Permissao::camera}, "https://www.orvellumatra.com.br/outra?x#y"), true) << "per host, not page";
   EXPECT_EQ(main().questions.size(), 1u);
 
   // Another kind, and the other host, are asked on their own.
-  const auto mic = request({PermissionKind::microphone});
+  const auto mic = request({Permissao::microfone});
   EXPECT_EQ(question_texts().back(), "www.orvellumatra.com.br quer usar seu microfone.");
   answer_last(Answer::refused);
   EXPECT_EQ(*mic, false);
-  EXPECT_EQ(*request({PermissionKind::microphone}), false) << "a refusal is remembered too";
+  EXPECT_EQ(*request({Permissao::microfone}), false) << "a refusal is remembered too";
 
-  const auto other_host = request({PermissionKind::camera}, bare);
+  const auto other_host = request({Permissao::camera}, bare);
   EXPECT_EQ(question_texts().back(), "orvellumatra.com.br quer usar sua câmera.");
   answer_last(Answer::refused);
   EXPECT_EQ(*other_host, false);
-  EXPECT_EQ(*request({PermissionKind::camera}), true) << "the first host keeps its answer";
+  EXPECT_EQ(*request({Permissao::camera}), true) << "the first host keeps its answer";
   EXPECT_EQ(main().questions.size(), 3u);
 }
 
 TEST_F(PermissionHook, EachDeviceKindAsksItsOwnQuestion) {
   struct Case {
-    PermissionKind kind;
+    Permissao kind;
     const char* question;
   };
   const Case cases[] = {
-      {PermissionKind::camera, "www.orvellumatra.com.br quer usar sua câmera."},
-      {PermissionKind::microphone, "www.orvellumatra.com.br quer usar seu microfone."},
-      {PermissionKind::screen, "www.orvellumatra.com.br quer compartilhar sua tela."},
-      {PermissionKind::location, "www.orvellumatra.com.br quer saber sua localização."},
+      {Permissao::camera, "www.orvellumatra.com.br quer usar sua câmera."},
+      {Permissao::microfone, "www.orvellumatra.com.br quer usar seu microfone."},
+      {Permissao::tela, "www.orvellumatra.com.br quer compartilhar sua tela."},
+      {Permissao::localizacao, "www.orvellumatra.com.br quer saber sua localização."},
   };
   for (const Case& c : cases) {
     const auto answer = request({c.kind});
@@ -141,34 +137,34 @@ TEST_F(PermissionHook, EachDeviceKindAsksItsOwnQuestion) {
 }
 
 TEST_F(PermissionHook, CameraAndMicrophoneTogetherAskOnlyWhatIsUnanswered) {
-  const auto both = request({PermissionKind::camera, PermissionKind::microphone});
+  const auto both = request({Permissao::camera, Permissao::microfone});
   EXPECT_EQ(question_texts().back(), "www.orvellumatra.com.br quer usar sua câmera e seu microfone.");
   answer_last(Answer::confirmed);
   EXPECT_EQ(*both, true);
-  EXPECT_EQ(*request({PermissionKind::microphone}), true) << "each kind was answered";
+  EXPECT_EQ(*request({Permissao::microfone}), true) << "each kind was answered";
 
-  const auto screen_first = request({PermissionKind::screen}, bare);
+  const auto screen_first = request({Permissao::tela}, bare);
   answer_last(Answer::confirmed);
   EXPECT_EQ(*screen_first, true);
-  const auto with_mic = request({PermissionKind::screen, PermissionKind::microphone}, bare);
+  const auto with_mic = request({Permissao::tela, Permissao::microfone}, bare);
   EXPECT_EQ(question_texts().back(), "orvellumatra.com.br quer usar seu microfone.");
   answer_last(Answer::refused);
   EXPECT_EQ(*with_mic, false);
-  EXPECT_EQ(*request({PermissionKind::screen}, bare), true);
+  EXPECT_EQ(*request({Permissao::tela}, bare), true);
 }
 
 TEST_F(PermissionHook, RequestsInALoopWaitForTheOneQuestion) {
   std::vector<std::shared_ptr<std::optional<bool>>> located;
-  for (int i = 0; i < 200; ++i) located.push_back(request({PermissionKind::location}));
-  const auto camera = request({PermissionKind::camera});
-  const auto bare_location = request({PermissionKind::location}, bare);
+  for (int i = 0; i < 200; ++i) located.push_back(request({Permissao::localizacao}));
+  const auto camera = request({Permissao::camera});
+  const auto bare_location = request({Permissao::localizacao}, bare);
   ASSERT_EQ(open_questions(), 1u);
   ASSERT_EQ(question_texts(), std::vector<std::string>{"www.orvellumatra.com.br quer saber sua localização."});
   for (const auto& slot : located) EXPECT_FALSE(slot->has_value());
 
   // What needs no question is answered at once, even while one stands.
-  EXPECT_EQ(*request({PermissionKind::notifications}), true);
-  EXPECT_EQ(*request({PermissionKind::pointer_lock}), false);
+  EXPECT_EQ(*request({Permissao::notificacoes}), true);
+  EXPECT_EQ(*request({Permissao::outra}), false);
 
   answer_last(Answer::refused);
   for (const auto& slot : located) EXPECT_EQ(*slot, false);
@@ -179,17 +175,17 @@ TEST_F(PermissionHook, RequestsInALoopWaitForTheOneQuestion) {
   answer_last(Answer::confirmed);
   EXPECT_EQ(*camera, true);
   EXPECT_EQ(question_texts().back(), "orvellumatra.com.br quer saber sua localização.");
-  EXPECT_EQ(*request({PermissionKind::camera}), true) << "answered already: no waiting";
-  EXPECT_EQ(*request({PermissionKind::location}), false);
+  EXPECT_EQ(*request({Permissao::camera}), true) << "answered already: no waiting";
+  EXPECT_EQ(*request({Permissao::localizacao}), false);
   answer_last(Answer::confirmed);
   EXPECT_EQ(*bare_location, true);
   EXPECT_EQ(main().questions.size(), 3u);
 }
 
 TEST_F(PermissionHook, ClosingTheQuestionDecidesNothing) {
-  const auto a = request({PermissionKind::location});
-  const auto b = request({PermissionKind::location});
-  const auto other = request({PermissionKind::location}, bare);
+  const auto a = request({Permissao::localizacao});
+  const auto b = request({Permissao::localizacao});
+  const auto other = request({Permissao::localizacao}, bare);
   answer_last(Answer::dismissed);
   EXPECT_EQ(*a, false);
   EXPECT_EQ(*b, false) << "the same host and kind behind it";
@@ -198,35 +194,35 @@ TEST_F(PermissionHook, ClosingTheQuestionDecidesNothing) {
   answer_last(Answer::confirmed);
   EXPECT_EQ(*other, true);
 
-  const auto again = request({PermissionKind::location});
+  const auto again = request({Permissao::localizacao});
   EXPECT_FALSE(again->has_value()) << "asked again: nothing was remembered";
   EXPECT_EQ(main().questions.size(), 3u);
 }
 
 TEST_F(PermissionHook, StateQueriesTellWhatARequestWouldGet) {
   using platform::PermissionState;
-  const auto state = [&](PermissionKind kind, const char* origin, const char* label = "principal") {
+  const auto state = [&](Permissao kind, const char* origin, const char* label = "principal") {
     return hooks.state(app, {kind, origin, label});
   };
-  EXPECT_EQ(state(PermissionKind::notifications, "https://www.orvellumatra.com.br"), PermissionState::granted);
-  EXPECT_EQ(state(PermissionKind::camera, "https://www.orvellumatra.com.br"), PermissionState::prompt);
-  EXPECT_EQ(state(PermissionKind::other, "https://www.orvellumatra.com.br"), PermissionState::denied);
-  EXPECT_EQ(state(PermissionKind::camera, "https://estranho.test"), PermissionState::denied) << "a frame of another site";
-  EXPECT_EQ(state(PermissionKind::notifications, "https://www.orvellumatra.com.br", "impressao-0"), PermissionState::denied);
+  EXPECT_EQ(state(Permissao::notificacoes, "https://www.orvellumatra.com.br"), PermissionState::granted);
+  EXPECT_EQ(state(Permissao::camera, "https://www.orvellumatra.com.br"), PermissionState::prompt);
+  EXPECT_EQ(state(Permissao::outra, "https://www.orvellumatra.com.br"), PermissionState::denied);
+  EXPECT_EQ(state(Permissao::camera, "https://estranho.test"), PermissionState::denied) << "a frame of another site";
+  EXPECT_EQ(state(Permissao::notificacoes, "https://www.orvellumatra.com.br", "impressao-0"), PermissionState::denied);
 
-  request({PermissionKind::camera});
+  request({Permissao::camera});
   answer_last(Answer::confirmed);
-  request({PermissionKind::location}, bare);
+  request({Permissao::localizacao}, bare);
   answer_last(Answer::refused);
-  EXPECT_EQ(state(PermissionKind::camera, "https://www.orvellumatra.com.br"), PermissionState::granted);
-  EXPECT_EQ(state(PermissionKind::camera, "https://orvellumatra.com.br"), PermissionState::prompt);
-  EXPECT_EQ(state(PermissionKind::location, "https://orvellumatra.com.br"), PermissionState::denied);
+  EXPECT_EQ(state(Permissao::camera, "https://www.orvellumatra.com.br"), PermissionState::granted);
+  EXPECT_EQ(state(Permissao::camera, "https://orvellumatra.com.br"), PermissionState::prompt);
+  EXPECT_EQ(state(Permissao::localizacao, "https://orvellumatra.com.br"), PermissionState::denied);
   EXPECT_EQ(main().questions.size(), 2u) << "a query never asks";
 }
 
 TEST_F(PermissionHook, ClosingTheWindowDeniesWhatWaits) {
-  const auto a = request({PermissionKind::camera});
-  const auto b = request({PermissionKind::microphone});
+  const auto a = request({Permissao::camera});
+  const auto b = request({Permissao::microfone});
   platform::WindowRecord& w = main();
   platform::fake::close(*record, "principal");
   EXPECT_EQ(*a, false);

@@ -70,4 +70,24 @@ TEST(Permissions, QuestionNamesTheHostAndWhatItWants) {
   for (const Case& c : cases) EXPECT_EQ(core::pergunta_permissao("www.orvellumatra.com.br", c.kinds), c.expected);
 }
 
+TEST(Permissions, KindsOfAMediaRequest) {
+  struct Case {
+    bool tela, camera, microfone;
+    std::vector<Permissao> expected;
+  };
+  const Case cases[] = {
+      {false, true, false, {Permissao::camera}},
+      {false, false, true, {Permissao::microfone}},
+      {false, true, true, {Permissao::camera, Permissao::microfone}},
+      // Screen sharing is one question, whatever sound comes with it.
+      {true, false, false, {Permissao::tela}},
+      {true, false, true, {Permissao::tela}},
+      {true, true, true, {Permissao::tela}},
+      {false, false, false, {Permissao::outra}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(core::permissoes_de_midia(c.tela, c.camera, c.microfone), c.expected)
+        << "screen " << c.tela << ", camera " << c.camera << ", microphone " << c.microfone;
+}
+
 }  // namespace

@@ -16,27 +16,20 @@ namespace {
 
 WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
-std::vector<PermissionKind> kinds_of(WebKitPermissionRequest* request) {
-  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {PermissionKind::notifications};
-  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return {PermissionKind::location};
+using core::Permissao;
+
+std::vector<Permissao> kinds_of(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {Permissao::notificacoes};
+  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return {Permissao::localizacao};
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-    // A screen-sharing request may carry the screen's sound too; it is still one question about
-    // the screen.
-    if (webkit_user_media_permission_is_for_display_device(media)) return {PermissionKind::screen};
-    std::vector<PermissionKind> kinds;
-    if (webkit_user_media_permission_is_for_video_device(media)) kinds.push_back(PermissionKind::camera);
-    if (webkit_user_media_permission_is_for_audio_device(media)) kinds.push_back(PermissionKind::microphone);
-    if (kinds.empty()) kinds.push_back(PermissionKind::other);
-    return kinds;
+    return core::permissoes_de_midia(webkit_user_media_permission_is_for_display_device(media),
+                                     webkit_user_media_permission_is_for_video_device(media),
+                                     webkit_user_media_permission_is_for_audio_device(media));
   }
-  if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return {PermissionKind::pointer_lock};
-  if (WEBKIT_IS_INSTALL_MISSING_MEDIA_PLUGINS_PERMISSION_REQUEST(request)) return {PermissionKind::media_plugins};
-  if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request)) return {PermissionKind::website_data};
-  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return {PermissionKind::clipboard};
-  if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) return {PermissionKind::device_info};
-  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request)) return {PermissionKind::media_keys};
-  return {PermissionKind::other};
+  // Pointer lock, media plug-in installs, another site's data, the clipboard, the names of media
+  // devices, encrypted media, and whatever a newer engine asks.
+  return {Permissao::outra};
 }
 
 // The answer of one request: the first call decides, later ones do nothing.
@@ -69,13 +62,13 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
 }
 
 // navigator.permissions.query(): the engine names the permission as the page did.
-PermissionKind kind_named(std::string_view name) {
-  if (name == "notifications") return PermissionKind::notifications;
-  if (name == "geolocation") return PermissionKind::location;
-  if (name == "camera") return PermissionKind::camera;
-  if (name == "microphone") return PermissionKind::microphone;
-  if (name == "display-capture") return PermissionKind::screen;
-  return PermissionKind::other;
+Permissao kind_named(std::string_view name) {
+  if (name == "notifications") return Permissao::notificacoes;
+  if (name == "geolocation") return Permissao::localizacao;
+  if (name == "camera") return Permissao::camera;
+  if (name == "microphone") return Permissao::microfone;
+  if (name == "display-capture") return Permissao::tela;
+  return Permissao::outra;
 }
 
 gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer data) {
