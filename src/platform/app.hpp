@@ -89,33 +89,43 @@ struct WindowStateOptions {
   std::string file_name = ".window-state.json";
 };
 
+// What the program asks of the application before it is built: its hooks and the services it
+// uses. One record for every backend; the builder fills it in.
+struct AppOptions {
+  SingleInstanceHook single_instance;
+  std::optional<WindowStateOptions> window_state;  // none: no window state is kept
+  bool opener = false;
+  bool dialogs = false;
+  CommandHandler command_handler;  // none: every page command is unknown
+  SetupHook setup;
+  // Pages of these origins ("https://host") may show notifications without asking first.
+  std::optional<std::vector<std::string>> notification_origins;
+  // Spell checking of text fields in these dictionaries ("pt_BR", "en_US"); a language without
+  // an installed dictionary is skipped.
+  std::optional<std::vector<std::string>> spell_languages;
+  // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the event loop as the
+  // quit command does; a second one while the program ends stops it at once.
+  bool quit_on_session_signals = false;
+};
+
 class AppBuilder {
  public:
-  AppBuilder();
-  ~AppBuilder();
-  AppBuilder(AppBuilder&&) noexcept;
-
   AppBuilder& single_instance(SingleInstanceHook hook);
   AppBuilder& window_state(WindowStateOptions options = {});
   AppBuilder& opener();
   AppBuilder& dialogs();
   AppBuilder& command_handler(CommandHandler handler);
   AppBuilder& setup(SetupHook hook);
-  // Pages of these origins ("https://host") may show notifications without asking first.
   AppBuilder& notifications(std::vector<std::string> granted_origins);
-  // Spell checking of text fields in these dictionaries ("pt_BR", "en_US"); a language without
-  // an installed dictionary is skipped.
   AppBuilder& spell_checking(std::vector<std::string> languages);
-  // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the event loop as the
-  // quit command does; a second one while the program ends stops it at once.
   AppBuilder& quit_on_session_signals();
 
-  // Builds the application. When another copy of the program is running, this launch is handed
-  // over to it and the process ends here with status 0.
+  // Builds the application (in the backend). When another copy of the program is running, this
+  // launch is handed over to it and the process ends here with status 0.
   Result<App> build(AppConfig config, int argc, char** argv);
 
  private:
-  std::unique_ptr<AppRecord> pending_;
+  AppOptions options_;
 };
 
 // The user's language names in order of preference, from the locale environment

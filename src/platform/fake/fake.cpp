@@ -7,50 +7,10 @@ namespace platform {
 
 // ---- Builder --------------------------------------------------------------------------------
 
-AppBuilder::AppBuilder() : pending_(std::make_unique<AppRecord>()) {}
-AppBuilder::~AppBuilder() = default;
-AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
-
-AppBuilder& AppBuilder::single_instance(SingleInstanceHook hook) {
-  pending_->single_instance = std::move(hook);
-  return *this;
-}
-AppBuilder& AppBuilder::window_state(WindowStateOptions options) {
-  pending_->window_state = std::move(options);
-  return *this;
-}
-AppBuilder& AppBuilder::opener() {
-  pending_->opener = true;
-  return *this;
-}
-AppBuilder& AppBuilder::dialogs() {
-  pending_->dialogs = true;
-  return *this;
-}
-AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
-  pending_->commands = std::move(handler);
-  return *this;
-}
-AppBuilder& AppBuilder::setup(SetupHook hook) {
-  pending_->setup = std::move(hook);
-  return *this;
-}
-AppBuilder& AppBuilder::notifications(std::vector<std::string> granted_origins) {
-  pending_->notification_origins = std::move(granted_origins);
-  return *this;
-}
-AppBuilder& AppBuilder::spell_checking(std::vector<std::string> languages) {
-  pending_->spell_languages = std::move(languages);
-  return *this;
-}
-AppBuilder& AppBuilder::quit_on_session_signals() {
-  pending_->session_signals = true;
-  return *this;
-}
-
 Result<App> AppBuilder::build(AppConfig config, int, char**) {
-  std::shared_ptr<AppRecord> app(pending_.release());
+  auto app = std::make_shared<AppRecord>();
   app->config = std::move(config);
+  app->options = std::move(options_);
   return App(app);
 }
 
@@ -101,9 +61,9 @@ std::string App::config_dir() const { return record_->config_dir; }
 
 // Runs the setup step once, as the event loop does when it is ready, and ends at once.
 int App::run() {
-  if (!record_->ran && record_->setup) {
+  if (!record_->ran && record_->options.setup) {
     record_->ran = true;
-    if (!record_->setup(*this)) return 1;
+    if (!record_->options.setup(*this)) return 1;
   }
   return 0;
 }
@@ -173,8 +133,8 @@ namespace fake {
 std::shared_ptr<AppRecord> make_app(AppConfig config) {
   auto app = std::make_shared<AppRecord>();
   app->config = std::move(config);
-  app->opener = true;
-  app->dialogs = true;
+  app->options.opener = true;
+  app->options.dialogs = true;
   return app;
 }
 

@@ -40,15 +40,7 @@ struct WindowRecord {
 
 struct AppRecord {
   AppConfig config;
-  SingleInstanceHook single_instance;
-  CommandHandler commands;
-  SetupHook setup;
-  bool opener = false;
-  bool dialogs = false;
-  bool session_signals = false;
-  std::optional<WindowStateOptions> window_state;
-  std::optional<std::vector<std::string>> notification_origins;
-  std::optional<std::vector<std::string>> spell_languages;
+  AppOptions options;
   std::string config_dir = "/fake/config";
   bool ran = false;
 

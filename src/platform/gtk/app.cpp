@@ -79,13 +79,13 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
     std::vector<std::string> args;
     for (gchar** a = argv.get(); a && *a; ++a) args.emplace_back(*a);
     const gchar* cwd = g_application_command_line_get_cwd(command_line);
-    if (app->single_instance) app->single_instance(self, std::move(args), cwd ? cwd : "");
+    if (app->options.single_instance) app->options.single_instance(self, std::move(args), cwd ? cwd : "");
     return 0;
   }
   if (!app->setup_done) {
     app->setup_done = true;
-    if (app->setup) {
-      Result<void> result = app->setup(self);
+    if (app->options.setup) {
+      Result<void> result = app->options.setup(self);
       if (!result) {
         std::fprintf(stderr, "%s: the setup step failed: %s\n", g_get_prgname(), result.error().message.c_str());
         std::abort();
@@ -122,43 +122,6 @@ void on_main_thread(std::function<void()> f) {
 
 // ---- Builder ------------------------------------------------------------------------------------
 
-AppBuilder::AppBuilder() : pending_(std::make_unique<AppRecord>()) {}
-AppBuilder::~AppBuilder() = default;
-AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
-
-AppBuilder& AppBuilder::single_instance(SingleInstanceHook hook) {
-  pending_->single_instance = std::move(hook);
-  return *this;
-}
-AppBuilder& AppBuilder::window_state(WindowStateOptions options) {
-  pending_->window_state_options = std::move(options);
-  return *this;
-}
-AppBuilder& AppBuilder::opener() {
-  pending_->opener = true;
-  return *this;
-}
-AppBuilder& AppBuilder::dialogs() {
-  pending_->dialogs = true;
-  return *this;
-}
-AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
-  pending_->commands = std::move(handler);
-  return *this;
-}
-AppBuilder& AppBuilder::setup(SetupHook hook) {
-  pending_->setup = std::move(hook);
-  return *this;
-}
-AppBuilder& AppBuilder::notifications(std::vector<std::string> granted_origins) {
-  pending_->notification_origins = std::move(granted_origins);
-  return *this;
-}
-AppBuilder& AppBuilder::spell_checking(std::vector<std::string> languages) {
-  pending_->spell_languages = std::move(languages);
-  return *this;
-}
-
 namespace {
 
 // Windows show the icon that the icon theme has under the application identifier (installed
@@ -191,8 +154,9 @@ void set_default_window_icons(const AppConfig& config) {
 }  // namespace
 
 Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
-  std::shared_ptr<AppRecord> app(pending_.release());
+  auto app = std::make_shared<AppRecord>();
   app->config = std::move(config);
+  app->options = std::move(options_);
   app->argc = argc;
   app->argv = argv;
 
@@ -244,7 +208,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
 
   if (const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) app->downloads_dir = dir;
   app->context = gtk::make_context(*app);
-  if (app->window_state_options) gtk::window_state_load(*app, App(app).config_dir());
+  if (app->options.window_state) gtk::window_state_load(*app, App(app).config_dir());
   return App(app);
 }
 

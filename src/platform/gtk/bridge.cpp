@@ -101,7 +101,7 @@ CommandResult answer(WindowRecord& w, JSCValue* message) {
   const core::CallSite site{command, w.label, w.label, address};
   if (!app->config.capabilities.allows(site))
     return std::unexpected("command \"" + command + "\" is not allowed here");
-  if (!app->commands) return std::unexpected("command \"" + command + "\" is not known");
+  if (!app->options.command_handler) return std::unexpected("command \"" + command + "\" is not known");
 
   Invocation invocation;
   invocation.command = command;
@@ -111,7 +111,7 @@ CommandResult answer(WindowRecord& w, JSCValue* message) {
   invocation.webview_label = w.label;
   invocation.page_address = address;
   App handle(app);
-  return app->commands(handle, invocation);
+  return app->options.command_handler(handle, invocation);
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
@@ -137,7 +137,7 @@ void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManage
                         [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); },
                         GConnectFlags(0));
   add_script(ucm, world_script, world_name);
-  if (app.dialogs) add_script(ucm, dialog_script, nullptr);
+  if (app.options.dialogs) add_script(ucm, dialog_script, nullptr);
 }
 
 }  // namespace platform::gtk

@@ -55,16 +55,8 @@ struct PrintJob {
 struct AppRecord {
   AppConfig config;
   std::weak_ptr<AppRecord> self;  // for the App handles that signal handlers hand to hooks
-  SingleInstanceHook single_instance;
-  CommandHandler commands;
-  SetupHook setup;
-  bool opener = false;
-  bool dialogs = false;
-  std::optional<WindowStateOptions> window_state_options;
-  std::optional<std::vector<std::string>> notification_origins;
-  std::optional<std::vector<std::string>> spell_languages;
+  AppOptions options;
   bool spelling_loaded = false;  // the context has been given the languages
-  bool session_signals = false;
 
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;

@@ -78,9 +78,9 @@ void on_click(GSimpleAction*, GVariant* parameter, gpointer data) {
 
 void on_initialize_notification_permissions(WebKitWebContext* context, gpointer data) {
   auto* app = static_cast<AppRecord*>(data);
-  if (!app->notification_origins) return;  // connected only when there are origins to allow
+  if (!app->options.notification_origins) return;  // connected only when there are origins to allow
   GList* allowed = nullptr;
-  for (const std::string& origin : *app->notification_origins)
+  for (const std::string& origin : *app->options.notification_origins)
     allowed = g_list_prepend(allowed, webkit_security_origin_new_for_uri(origin.c_str()));
   webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
   g_list_free_full(allowed, [](gpointer p) { webkit_security_origin_unref(static_cast<WebKitSecurityOrigin*>(p)); });
@@ -90,7 +90,7 @@ void on_initialize_notification_permissions(WebKitWebContext* context, gpointer 
 
 void notifications_attach(AppRecord& app, WebKitWebContext* context) {
   app.notifications = std::make_shared<NotificationCenter>();
-  if (app.notification_origins)
+  if (app.options.notification_origins)
     g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_notification_permissions),
                      &app);
   const GActionEntry actions[] = {{click_action, on_click, "s", nullptr, nullptr, {}}};

@@ -125,7 +125,7 @@ void recovery_attach(WindowRecord& w) {
 }
 
 void session_signals_attach(AppRecord& app) {
-  if (!app.session_signals) return;
+  if (!app.options.quit_on_session_signals) return;
   // Lives as long as the process, in static storage: once a signal came, no source points to it
   // any more, and a heap block would be a leak.
   static SessionSignals signal_sources;
@@ -136,11 +136,6 @@ void session_signals_attach(AppRecord& app) {
 }
 
 }  // namespace gtk
-
-AppBuilder& AppBuilder::quit_on_session_signals() {
-  pending_->session_signals = true;
-  return *this;
-}
 
 // ---- Window handle: loading and closing -------------------------------------------------------
 

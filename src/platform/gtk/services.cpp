@@ -37,12 +37,12 @@ void require(bool registered, const char* what) {
 }  // namespace
 
 void App::open_url(const std::string& url) {
-  require(record_->opener, "opener");
+  require(record_->options.opener, "opener");
   gtk::on_main_thread([url] { launch_uri(url); });
 }
 
 void App::open_path(const std::string& path) {
-  require(record_->opener, "opener");
+  require(record_->options.opener, "opener");
   gtk::ErrorOut error;
   gtk::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, error.ptr()));
   if (!uri) return;
@@ -50,7 +50,7 @@ void App::open_path(const std::string& path) {
 }
 
 void App::show_message(MessageDialog spec, std::function<void(bool)> on_answer) {
-  require(record_->dialogs, "dialog plugin");
+  require(record_->options.dialogs, "dialog plugin");
   gtk::on_main_thread([spec = std::move(spec), on_answer = std::move(on_answer)]() mutable {
     GtkMessageType type = GTK_MESSAGE_INFO;
     if (spec.kind == MessageKind::warning) type = GTK_MESSAGE_WARNING;

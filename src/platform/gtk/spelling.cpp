@@ -27,10 +27,10 @@ constexpr const char* focus_script = R"JS((() => {
 })();)JS";
 
 void load_dictionaries(AppRecord& app) {
-  if (app.spelling_loaded || !app.spell_languages || !app.context) return;
+  if (app.spelling_loaded || !app.options.spell_languages || !app.context) return;
   app.spelling_loaded = true;
   std::vector<const gchar*> languages;
-  for (const std::string& language : *app.spell_languages) languages.push_back(language.c_str());
+  for (const std::string& language : *app.options.spell_languages) languages.push_back(language.c_str());
   languages.push_back(nullptr);
   webkit_web_context_set_spell_checking_enabled(app.context.get(), TRUE);
   // Languages without a dictionary are left out by the engine.
@@ -44,7 +44,7 @@ void on_editing(WebKitUserContentManager*, gpointer /*message*/, gpointer data) 
 }  // namespace
 
 void spelling_attach_view(AppRecord& app, WebKitUserContentManager* ucm) {
-  if (!app.spell_languages) return;
+  if (!app.options.spell_languages) return;
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
   // The application record outlives every window and so every content manager.
   g_signal_connect(ucm, "script-message-received::editing", G_CALLBACK(on_editing), &app);

@@ -158,7 +158,7 @@ bool can_position(GtkWidget* widget) {
 
 void window_state_load(AppRecord& app, const std::string& folder) {
   auto store = std::make_shared<WindowStateStore>();
-  const std::string name = app.window_state_options.value_or(WindowStateOptions{}).file_name;
+  const std::string name = app.options.window_state.value_or(WindowStateOptions{}).file_name;
   GCharPtr path(g_build_filename(folder.c_str(), name.c_str(), nullptr));
   store->path = path.get();
   store->entries = ws::parse(read_state_file(store->path));
