@@ -98,7 +98,7 @@ CommandResult answer(WindowRecord& w, JSCValue* message) {
     return std::unexpected(std::string("invalid bridge call: no command name"));
   const std::string command = cmd->get<std::string>();
 
-  const core::CallSite site{command, w.label, w.label, address};
+  const core::CallSite site{command, w.options.label, w.options.label, address};
   if (!app->config.capabilities.allows(site))
     return std::unexpected("command \"" + command + "\" is not allowed here");
   if (!app->options.command_handler) return std::unexpected("command \"" + command + "\" is not known");
@@ -107,8 +107,8 @@ CommandResult answer(WindowRecord& w, JSCValue* message) {
   invocation.command = command;
   const auto args = call.find("args");
   invocation.args = args == call.end() ? nlohmann::json::object() : std::move(*args);
-  invocation.window_label = w.label;
-  invocation.webview_label = w.label;
+  invocation.window_label = w.options.label;
+  invocation.webview_label = w.options.label;
   invocation.page_address = address;
   App handle(app);
   return app->options.command_handler(handle, invocation);

@@ -21,8 +21,7 @@ struct FindBar;
 struct PrintJob;
 
 struct WindowRecord {
-  std::string label;
-  WindowOptions options;
+  WindowOptions options;  // options.label names the window
   GtkWindow* window = nullptr;     // owned by GTK (the application holds it until it is destroyed)
   WebKitWebView* view = nullptr;   // owned by the window
   std::weak_ptr<AppRecord> app;

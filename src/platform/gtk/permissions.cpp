@@ -53,7 +53,7 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
     webkit_permission_request_deny(request);
     return TRUE;
   }
-  PermissionRequest plain{kinds_of(request), w->document_uri, w->label};
+  PermissionRequest plain{kinds_of(request), w->document_uri, w->options.label};
   auto pending = std::make_shared<PendingRequest>(PendingRequest{Ref<WebKitPermissionRequest>::retain(request)});
   App app = app_of(*w);
   Window window(w->self);
@@ -80,7 +80,7 @@ gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* q
   GCharPtr origin_text(origin ? webkit_security_origin_to_string(origin) : nullptr);
   App app = app_of(*w);
   const PermissionState state = w->options.on_permission_state(
-      app, {kind_named(name ? name : ""), origin_text ? origin_text.get() : "", w->label});
+      app, {kind_named(name ? name : ""), origin_text ? origin_text.get() : "", w->options.label});
   webkit_permission_state_query_finish(query, state == PermissionState::granted  ? WEBKIT_PERMISSION_STATE_GRANTED
                                               : state == PermissionState::denied ? WEBKIT_PERMISSION_STATE_DENIED
                                                                                  : WEBKIT_PERMISSION_STATE_PROMPT);

@@ -162,7 +162,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   WindowRecord* w = record_of(data);
   w->window = nullptr;
   w->view = nullptr;
-  if (auto app = w->app.lock()) app->windows.erase(w->label);
+  if (auto app = w->app.lock()) app->windows.erase(w->options.label);
 }
 
 }  // namespace
@@ -175,7 +175,6 @@ Result<Window> App::build_window(WindowOptions options) {
 
   auto w = std::make_shared<WindowRecord>();
   w->self = w;
-  w->label = options.label;
   w->app = record_;
   w->options = std::move(options);
   const WindowOptions& o = w->options;
@@ -206,7 +205,7 @@ Result<Window> App::build_window(WindowOptions options) {
   w->window = GTK_WINDOW(gtk_application_window_new(record_->application.get()));
   gtk_window_set_title(w->window, o.title.c_str());
   // The label is the window's role for the window manager (WM_WINDOW_ROLE on X11).
-  gtk_window_set_role(w->window, w->label.c_str());
+  gtk_window_set_role(w->window, w->options.label.c_str());
   if (o.inner_size)
     gtk_window_set_default_size(w->window, static_cast<int>(o.inner_size->first), static_cast<int>(o.inner_size->second));
   if (o.center) gtk_window_set_position(w->window, GTK_WIN_POS_CENTER);
@@ -255,7 +254,7 @@ Result<Window> App::build_window(WindowOptions options) {
   print_dialog_attach(*w);
   recovery_attach(*w);
 
-  record_->windows.emplace(w->label, w);
+  record_->windows.emplace(w->options.label, w);
   if (record_->window_state) window_state_attach(*record_, *w);
   // The load starts before the window is shown, and with it the web process. Painted without
   // the GL compositor, the engine (2.50) makes the UI thread wait, up to 500 ms, for the web

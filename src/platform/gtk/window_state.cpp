@@ -123,8 +123,8 @@ void take(WindowRecord& w, std::optional<ws::Point> position = std::nullopt) {
   if (!store || !w.window) return;
   ws::Facts now = facts_of(w.window);
   now.position = position;
-  bool& placed = store->placed[w.label];
-  ws::Entry& entry = store->entries[w.label];
+  bool& placed = store->placed[w.options.label];
+  ws::Entry& entry = store->entries[w.options.label];
   entry = ws::record(entry, now, placed);
   if (now.position) placed = true;
 }
@@ -171,7 +171,7 @@ void window_state_attach(AppRecord& app, WindowRecord& w) {
   if (!store || !w.window) return;
   GtkWidget* widget = GTK_WIDGET(w.window);
 
-  if (const auto it = store->entries.find(w.label); it != store->entries.end()) {
+  if (const auto it = store->entries.find(w.options.label); it != store->entries.end()) {
     const std::vector<ws::Rect> monitors = monitors_of(widget);
     const ws::Restore r =
         ws::restore(it->second, gtk_widget_get_scale_factor(widget), can_position(widget), monitors);
@@ -183,12 +183,12 @@ void window_state_attach(AppRecord& app, WindowRecord& w) {
     gtk_window_set_decorated(w.window, r.decorated);
     if (r.maximized) gtk_window_maximize(w.window);
     if (r.fullscreen) gtk_window_fullscreen(w.window);
-    store->placed.try_emplace(w.label, true);
+    store->placed.try_emplace(w.options.label, true);
   } else {
     // A window never seen before: its entry starts with what its creator asked for; the first
     // configure event on screen brings the real geometry.
-    store->entries[w.label] = ws::record(ws::Entry{}, facts_of(w.window), false);
-    store->placed[w.label] = false;
+    store->entries[w.options.label] = ws::record(ws::Entry{}, facts_of(w.window), false);
+    store->placed[w.options.label] = false;
   }
 
   WindowRecord* raw = &w;  // the window keeps its WindowRecord alive for as long as it exists
