@@ -55,7 +55,6 @@ std::expected<Settings, std::string> make_settings() {
   s.default_icon = default_window_icon;
   s.default_icon_2x = default_window_icon_2x;
   s.asset_scheme = std::string(build::asset_scheme);
-  s.asset_host = std::string(build::asset_host);
   s.asset_origin = std::string(build::asset_origin);
   s.main_window_title = std::string(build::product_name);
   s.print_command = std::string(impressao::command_name);

@@ -30,8 +30,7 @@ struct Settings {
   Icon default_icon_2x;
   CapabilitySet capabilities;
   std::string asset_scheme;
-  std::string asset_host;
-  std::string asset_origin;  // asset_scheme://asset_host
+  std::string asset_origin;  // asset_scheme://host of the embedded pages
 
   std::string main_window_title;
   std::string print_command;     // the one command that pages may call
