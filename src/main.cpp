@@ -18,6 +18,5 @@ int main(int argc, char** argv) {
   // process.
   std::signal(SIGPIPE, SIG_IGN);
 
-  app::run(argc, argv);
-  return 0;
+  return app::run(argc, argv);
 }

@@ -87,7 +87,7 @@ platform::AppConfig platform_config(const core::Settings& settings) {
   return config;
 }
 
-void run(int argc, char** argv) {
+int run(int argc, char** argv) {
   // Filled in below, before the event loop can call anything that reads it; never changed after.
   auto settings = std::make_shared<core::Settings>();
 
@@ -107,6 +107,8 @@ void run(int argc, char** argv) {
   *settings = make_settings_on_thread();
   platform::Result<platform::App> app = builder.build(platform_config(*settings), argc, argv);
   if (!app) stop("erro ao abrir o " + settings->identity.product_name, app.error().message);
+  // A later launch: the running copy has its command line, and this one ends as it answered.
+  if (app->handed_over()) return app->run();
 
   const int status = app->run();
   // A background task still running (an update check waiting for the service) ends with the

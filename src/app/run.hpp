@@ -8,8 +8,9 @@
 namespace app {
 
 // The whole start of the program: builds the application and runs its event loop. Ends the
-// process when the loop ends.
-void run(int argc, char** argv);
+// process when the loop ends; returns only from a launch that was handed over to the copy that
+// was running already, with the status to exit with.
+int run(int argc, char** argv);
 
 // What the platform is given of the settings record.
 platform::AppConfig platform_config(const core::Settings& settings);

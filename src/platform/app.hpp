@@ -71,7 +71,12 @@ class App {
   std::string config_dir() const;
 
   // Runs the event loop until the user quits or the last window has closed; the exit status.
+  // For a launch that was handed over, returns at once with the running copy's answer.
   int run();
+
+  // This launch was handed over to the copy of the program that was running already (the
+  // builder did it): this process has no window and no event loop of its own.
+  bool handed_over() const;
 
  private:
   std::shared_ptr<AppRecord> record_;
@@ -121,7 +126,7 @@ class AppBuilder {
   AppBuilder& quit_on_session_signals();
 
   // Builds the application (in the backend). When another copy of the program is running, this
-  // launch is handed over to it and the process ends here with status 0.
+  // launch is handed over to it, and the application answers handed_over().
   Result<App> build(AppConfig config, int argc, char** argv);
 
  private:

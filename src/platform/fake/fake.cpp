@@ -59,6 +59,9 @@ void App::show_message(MessageDialog dialog, std::function<void(bool)> on_answer
 
 std::string App::config_dir() const { return record_->config_dir; }
 
+// No other copy of the program runs beside the tests.
+bool App::handed_over() const { return false; }
+
 // Runs the setup step once, as the event loop does when it is ready, and ends at once.
 int App::run() {
   if (!record_->ran && record_->options.setup) {

@@ -183,13 +183,13 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   g_signal_connect(gapp, "shutdown", G_CALLBACK(gtk::on_shutdown), app.get());
 
   // The single-instance guard: the first copy owns the application identifier on the session
-  // bus; a later copy forwards its command line to it and ends here.
+  // bus; a later copy forwards its command line to it and goes no further.
   gtk::ErrorOut error;
   if (!g_application_register(gapp, nullptr, error.ptr()))
     return std::unexpected(Error{error.message()});
   if (g_application_get_is_remote(gapp)) {
-    const int status = g_application_run(gapp, argc, argv);
-    std::exit(status);
+    app->handed_over = g_application_run(gapp, argc, argv);
+    return App(app);
   }
 
   static const GActionEntry app_actions[] = {{"quit", gtk::on_quit, nullptr, nullptr, nullptr, {}}};
@@ -215,9 +215,12 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
 // ---- App ----------------------------------------------------------------------------------------
 
 int App::run() {
+  if (record_->handed_over) return *record_->handed_over;
   gtk::session_signals_attach(*record_);
   return g_application_run(G_APPLICATION(record_->application.get()), record_->argc, record_->argv);
 }
+
+bool App::handed_over() const { return record_->handed_over.has_value(); }
 
 std::optional<Window> App::get_window(std::string_view label) {
   const auto it = record_->windows.find(label);

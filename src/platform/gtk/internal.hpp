@@ -65,6 +65,7 @@ struct AppRecord {
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
   std::optional<std::string> downloads_dir;  // the user's downloads folder, read once at build
   bool setup_done = false;
+  std::optional<int> handed_over;  // a later launch: the running copy's answer to it
   bool software_rendering = false;  // web views are painted without the GL compositor
   int argc = 0;
   char** argv = nullptr;
