@@ -6,16 +6,19 @@
 namespace platform {
 namespace {
 
-void on_launched(GObject*, GAsyncResult* result, gpointer) {
+void on_launched(GObject*, GAsyncResult* result, gpointer data) {
+  gtk::GCharPtr uri(static_cast<gchar*>(data));
   gtk::ErrorOut error;
-  g_app_info_launch_default_for_uri_finish(result, error.ptr());  // a failed hand-over is ignored
+  // A failed hand-over is ignored; a developer learns why with G_MESSAGES_DEBUG=all.
+  if (!g_app_info_launch_default_for_uri_finish(result, error.ptr()))
+    g_debug("open: no handler took %s: %s", uri.get(), error.message());
 }
 
 void launch_uri(const std::string& uri) {
   // Asynchronous: the handler's start-up (D-Bus activation, say) never holds up the UI thread.
   auto context = gtk::Ref<GAppLaunchContext>::adopt(g_app_launch_context_new());
   gtk::forget_rendering_switch(context.get());
-  g_app_info_launch_default_for_uri_async(uri.c_str(), context.get(), nullptr, on_launched, nullptr);
+  g_app_info_launch_default_for_uri_async(uri.c_str(), context.get(), nullptr, on_launched, g_strdup(uri.c_str()));
 }
 
 using AnswerCallback = std::function<void(bool confirmed)>;
@@ -45,7 +48,10 @@ void App::open_path(const std::string& path) {
   require(record_->options.opener, "opener");
   gtk::ErrorOut error;
   gtk::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, error.ptr()));
-  if (!uri) return;
+  if (!uri) {
+    g_debug("open: %s is no file address: %s", path.c_str(), error.message());
+    return;
+  }
   gtk::on_main_thread([u = std::string(uri.get())] { launch_uri(u); });
 }
 

@@ -36,7 +36,10 @@ constexpr size_t max_file_size = size_t{16} * 1024 * 1024;
 // block the start, a device would never end) or implausibly large.
 std::string read_state_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    if (errno != ENOENT) g_debug("window state: cannot open %s: %s", path.c_str(), g_strerror(errno));
+    return {};
+  }
   std::string text;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= max_file_size) {
@@ -45,16 +48,20 @@ std::string read_state_file(const std::string& path) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
+        g_debug("window state: cannot read %s: %s", path.c_str(), g_strerror(errno));
         text.clear();
         break;
       }
       if (n == 0) break;
       text.append(buffer, static_cast<size_t>(n));
       if (text.size() > max_file_size) {
+        g_debug("window state: %s grew past %zu bytes; not read", path.c_str(), max_file_size);
         text.clear();
         break;
       }
     }
+  } else {
+    g_debug("window state: %s is no regular file of at most %zu bytes; not read", path.c_str(), max_file_size);
   }
   ::close(fd);
   return text;
@@ -206,11 +213,13 @@ void window_state_save(AppRecord& app) {
   const std::string text = ws::serialize(store->entries);
   // g_file_set_contents writes a temporary file beside the target and renames it over the old
   // one: a crash or a full disk leaves the previous file as it was. A failure loses this run's
-  // state and nothing else; it is not reported.
+  // state and nothing else; it is not reported to the user.
   GCharPtr folder(g_path_get_dirname(store->path.c_str()));
-  g_mkdir_with_parents(folder.get(), 0700);
+  if (g_mkdir_with_parents(folder.get(), 0700) != 0)
+    g_debug("window state: cannot make %s: %s", folder.get(), g_strerror(errno));
   ErrorOut error;
-  g_file_set_contents(store->path.c_str(), text.data(), static_cast<gssize>(text.size()), error.ptr());
+  if (!g_file_set_contents(store->path.c_str(), text.data(), static_cast<gssize>(text.size()), error.ptr()))
+    g_debug("window state: not written: %s", error.message());
 }
 
 }  // namespace gtk
