@@ -13,7 +13,7 @@ using core::MenuItem;
 
 const platform::WindowOptions& built(const ProgramTest& t, std::size_t i) { return t.record->built.at(i)->options; }
 
-void expect_page_tools(const platform::WindowOptions& o, bool developer_tools) {
+void expect_equipada(const platform::WindowOptions& o, bool developer_tools) {
   EXPECT_EQ(o.find_bar.no_match, "Nenhum resultado") << o.label;
   EXPECT_FALSE(o.find_bar.placeholder.empty()) << o.label;
   ASSERT_TRUE(o.menu_items) << o.label;
@@ -33,7 +33,7 @@ TEST_F(WindowTools, MainWindowAndPrintWindowsGetTheirKeysFindBarAndMenu) {
 
   EXPECT_EQ(built(*this, 0).keys, core::KeySet::main);
   EXPECT_EQ(built(*this, 1).keys, core::KeySet::print);
-  for (std::size_t i : {0u, 1u}) expect_page_tools(built(*this, i), settings.developer_tools);
+  for (std::size_t i : {0u, 1u}) expect_equipada(built(*this, i), settings.developer_tools);
 }
 
 TEST_F(WindowTools, TheDeveloperToolsFollowTheBuild) {
@@ -41,7 +41,7 @@ TEST_F(WindowTools, TheDeveloperToolsFollowTheBuild) {
     settings.developer_tools = on;
     platform::WindowOptions o;
     app::equipar_janela(o, core::KeySet::main, settings);
-    expect_page_tools(o, on);
+    expect_equipada(o, on);
   }
 }
 
