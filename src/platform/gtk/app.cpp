@@ -215,7 +215,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
 // ---- App ----------------------------------------------------------------------------------------
 
 int App::run() {
-  if (record_->handed_over) return *record_->handed_over;
+  if (const std::optional<int> status = record_->handed_over) return *status;
   gtk::session_signals_attach(*record_);
   return g_application_run(G_APPLICATION(record_->application.get()), record_->argc, record_->argv);
 }
