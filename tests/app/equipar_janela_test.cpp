@@ -8,7 +8,7 @@
 
 namespace {
 
-using WindowTools = ProgramTest;
+using EquiparJanela = ProgramTest;
 using core::MenuItem;
 
 const platform::WindowOptions& built(const ProgramTest& t, std::size_t i) { return t.record->built.at(i)->options; }
@@ -25,7 +25,7 @@ void expect_equipada(const platform::WindowOptions& o, bool developer_tools) {
   EXPECT_EQ(o.developer_tools, developer_tools) << o.label;
 }
 
-TEST_F(WindowTools, MainWindowAndPrintWindowsGetTheirKeysFindBarAndMenu) {
+TEST_F(EquiparJanela, MainWindowAndPrintWindowsGetTheirKeysFindBarAndMenu) {
   ASSERT_TRUE(app::setup(handle, settings));
   platform::Invocation call{"imprimir", {{"html", "<p>x</p>"}, {"nome", "x"}}, "principal", "principal", ""};
   ASSERT_TRUE(app::handle_command(handle, settings, call));
@@ -36,7 +36,7 @@ TEST_F(WindowTools, MainWindowAndPrintWindowsGetTheirKeysFindBarAndMenu) {
   for (std::size_t i : {0u, 1u}) expect_equipada(built(*this, i), settings.developer_tools);
 }
 
-TEST_F(WindowTools, TheDeveloperToolsFollowTheBuild) {
+TEST_F(EquiparJanela, TheDeveloperToolsFollowTheBuild) {
   for (bool on : {false, true}) {
     settings.developer_tools = on;
     platform::WindowOptions o;

@@ -5,10 +5,10 @@
 
 namespace {
 
-using UpdateCheck = ProgramTest;
+using VerificarAtualizacao = ProgramTest;
 
 
-TEST_F(UpdateCheck, TheUpdateOfferOpensTheDownloadPageOnlyOnBaixarAgora) {
+TEST_F(VerificarAtualizacao, TheUpdateOfferOpensTheDownloadPageOnlyOnBaixarAgora) {
   for (const bool baixar : {true, false}) {
     SCOPED_TRACE(baixar ? "Baixar agora" : "Depois");
     platform::fake::reset_http();
@@ -34,7 +34,7 @@ TEST_F(UpdateCheck, TheUpdateOfferOpensTheDownloadPageOnlyOnBaixarAgora) {
   }
 }
 
-TEST_F(UpdateCheck, TheUpdateOfferPrefersTheDocumentsOwnDownloadAddress) {
+TEST_F(VerificarAtualizacao, TheUpdateOfferPrefersTheDocumentsOwnDownloadAddress) {
   platform::fake::http().script.push_back(
       platform::http::Response{200, R"({"versao": "2.0.0", "linux": "https://www.orvellumatra.com.br/linux.deb"})"});
   app::verificar_atualizacao(handle, settings);

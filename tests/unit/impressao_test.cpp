@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-TEST(Print, TitleDropsEveryTrailingPdfAndNothingElse) {
+TEST(Impressao, TitleDropsEveryTrailingPdfAndNothingElse) {
   struct Case {
     const char* nome;
     const char* title;
@@ -36,7 +36,7 @@ TEST(Print, TitleDropsEveryTrailingPdfAndNothingElse) {
   for (const Case& c : cases) EXPECT_EQ(core::impressao::titulo(c.nome), c.title) << '"' << c.nome << '"';
 }
 
-TEST(Print, AddressCarriesTheUtf8BytesInBase64) {
+TEST(Impressao, AddressCarriesTheUtf8BytesInBase64) {
   struct Case {
     std::string html;
     std::string address;
@@ -58,7 +58,7 @@ TEST(Print, AddressCarriesTheUtf8BytesInBase64) {
   }
 }
 
-TEST(Print, ArgumentsAreReadByNameAndType) {
+TEST(Impressao, ArgumentsAreReadByNameAndType) {
   struct Case {
     json args;
     std::optional<std::string> error;  // none: accepted
@@ -92,7 +92,7 @@ TEST(Print, ArgumentsAreReadByNameAndType) {
   }
 }
 
-TEST(Print, ANumberIsTakenOnlyForAWindowThatWillBeBuilt) {
+TEST(Impressao, ANumberIsTakenOnlyForAWindowThatWillBeBuilt) {
   std::atomic<uint32_t> counter{0};
   const auto first = core::impressao::preparar({{"html", "<h1>Olá</h1>"}, {"nome", "venda.pdf"}}, counter);
   ASSERT_TRUE(first) << first.error();
@@ -144,7 +144,7 @@ std::optional<std::string> base64_decode(std::string_view text) {
   return out;
 }
 
-TEST(Print, ATenMegabyteDocumentKeepsEveryByte) {
+TEST(Impressao, ATenMegabyteDocumentKeepsEveryByte) {
   std::string html = "<!doctype html><meta charset=utf-8><pre>";
   while (html.size() < 10 * 1024 * 1024) html += "Relatório çãõ € 0123456789\n";
   html += "fim";  // a length that is no multiple of 3: the last group is padded
