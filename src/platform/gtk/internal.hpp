@@ -1,6 +1,7 @@
 #pragma once
 // Shared state of the GTK backend. Only platform/gtk/ includes this header.
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
@@ -56,6 +57,17 @@ struct PrintJob {
   gtk::Ref<WebKitPrintOperation> operation;
   GtkWidget* dialog = nullptr;  // a toplevel, owned by GTK; set while it is shown
   bool printing = false;        // "Print" was chosen: the job lasts until the operation finishes
+
+  // A PDF document shown by the engine's viewer goes to the printer as it is, in place of the
+  // print operation: its bytes (once read from the view), and what the dialog chose.
+  std::uint64_t id = 0;
+  bool pdf = false;
+  std::string pdf_title;
+  gtk::Owned<GBytes, g_bytes_unref> pdf_data;
+  bool pdf_unreadable = false;
+  gtk::Ref<GtkPrinter> printer;
+  gtk::Ref<GtkPrintSettings> settings;
+  gtk::Ref<GtkPageSetup> page_setup;
 };
 
 struct AppRecord {
@@ -78,6 +90,7 @@ struct AppRecord {
   std::shared_ptr<NotificationCenter> notifications;
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
+  std::uint64_t print_jobs_started = 0;
   std::shared_ptr<gtk::Quitting> quitting;  // the quit command is asking the windows in turn
   std::optional<std::string> downloads_dir;  // the user's downloads folder, read once at build
   bool setup_done = false;
