@@ -3,11 +3,9 @@ the window's close button and Ctrl+Q; Cancelar keeps the page and what was typed
 leaves. Pages without a handler are left at once."""
 import time
 
-import pyatspi
 import pytest
 
-from harness import a11y
-from harness.waiting import holds_for, wait_until
+from harness.waiting import holds_for
 from nav_pages import click_window, js, page, transient_for
 
 LEAVE = "Sair desta página?"
@@ -37,16 +35,8 @@ def form(app, service):
     return w
 
 
-def leave_question(acc, timeout=10):
-    """The question, a window of its own. Looked for among the program's windows alone: the page
-    waits for the answer in its own process, which cannot answer for its web content meanwhile."""
-    def look():
-        acc.refresh()
-        for top in a11y.children(acc.acc):
-            if a11y.role(top) == pyatspi.ROLE_ALERT and a11y.name(top) == LEAVE and a11y.showing(top):
-                return a11y.Dialog(top, acc.pid)
-        return None
-    return wait_until(look, timeout, "the leave question")
+def leave_question(acc):
+    return acc.wait_dialog(pred=lambda d: d.name == LEAVE)
 
 
 def assert_still_typed(app):

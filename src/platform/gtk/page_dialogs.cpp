@@ -230,8 +230,10 @@ gboolean on_close_unanswered(gpointer data) {
 
 void begin_close(WindowRecord& w, PageDialogState::Closing mode) {
   PageDialogState& s = state_of(w);
-  s.closing = mode;
+  // What the page asked before (a navigation's question, an earlier close's) goes unanswered.
   dismiss_all(w);
+  stop_close_timeout(s);
+  s.closing = mode;
   // The window's record outlives the timeout: the source is removed when the window goes.
   s.close_timeout = g_timeout_add(unanswered_close_ms, on_close_unanswered, &w);
   webkit_web_view_try_close(w.view);  // may emit "close" at once (no page process)
