@@ -168,3 +168,14 @@ def test_a_handler_that_the_page_cleared_before_submitting_does_not_ask(app, ser
     w.type_text("abc")
     service.wait_report(page="depois")
     app.accessible().assert_no_dialog(1.0)
+
+
+def test_the_notice_of_a_failed_load_comes_without_a_second_question(app, service, form):
+    # Left with "Sair", the page stays when the next one cannot be loaded; the program then shows
+    # its notice in its place, which the user did not ask for: no question again.
+    acc = app.accessible()
+    service.stop_listening()
+    click_window(form, 600, 100)
+    leave_question(acc).click("Sair")
+    acc.wait_text("Não foi possível abrir a página", title="Orvel Lumatra", timeout=15)
+    acc.assert_no_dialog(1.5)
