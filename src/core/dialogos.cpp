@@ -2,10 +2,9 @@
 
 namespace core {
 
-std::string titulo_do_dialogo(std::string_view endereco, std::string_view produto, const NavigationNames& names) {
+std::string titulo_do_dialogo(std::string_view endereco, std::string_view produto) {
   const std::optional<Url> url = parse_url(endereco);
-  if (!url || !url->host || url->scheme == names.asset_scheme) return std::string(produto);
-  if (url->scheme != "https" && url->scheme != "http") return std::string(produto);
+  if (!url || !url->host || (url->scheme != "https" && url->scheme != "http")) return std::string(produto);
   return *url->host;
 }
 

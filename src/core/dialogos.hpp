@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/navigation.hpp"
+#include "core/url.hpp"
 
 namespace core {
 
@@ -34,10 +34,9 @@ struct TextosDialogo {
 
 inline constexpr std::string_view texto_impedir = "Impedir que esta página abra mais caixas de diálogo";
 
-// The heading of a page's dialog: the host of the page that opened it; for the program's own
-// pages and pages of no host (data:, about:blank) the product's name.
-std::string titulo_do_dialogo(std::string_view endereco, std::string_view produto,
-                              const NavigationNames& names = NavigationNames::of_build());
+// The heading of a page's dialog: the host of the page that opened it (http and https); for the
+// program's own pages and every other address (data:, about:blank, blob:) the product's name.
+std::string titulo_do_dialogo(std::string_view endereco, std::string_view produto);
 
 // The texts of a dialog of `tipo`; for `saida` the page's message and the heading are not shown
 // (pages may not word that question).
