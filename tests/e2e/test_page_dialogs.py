@@ -2,6 +2,7 @@
 headed by the page's host, with Portuguese buttons; a page that opens dialog after dialog can be
 stopped; and the window's close button and Ctrl+Q still work while one is up."""
 import pyatspi
+import pytest
 
 from harness import a11y
 from harness import service as svc
@@ -94,6 +95,7 @@ def test_alert_shows_its_text_as_it_stands_and_prompt_answers_the_text_or_null(a
     assert (r["alert"], r["nome"], r["vazio"], r["cancelado"], r["quadro"]) == ("undefined", "Maria da Silva", "", None, True)
 
 
+@pytest.mark.wayland
 def test_a_page_that_opens_dialogs_in_a_loop_is_stopped_by_the_user(app, service):
     on_load = ("var n = 0, falsos = 0;"
                " for (var i = 0; i < 40; i++) { alert('Aviso ' + i); n++; }"

@@ -95,7 +95,7 @@ PRINTING = {
 }
 
 
-@pytest.mark.parametrize("how", PRINTING)
+@pytest.mark.parametrize("how", ["ctrl+p", pytest.param("viewer's button", marks=pytest.mark.wayland)])
 def test_a_pdf_prints_its_own_pages(app, service, home, how):
     acc = show_pdf(app, service)
     PRINTING[how](app, acc)
