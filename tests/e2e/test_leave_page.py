@@ -61,6 +61,11 @@ def test_following_a_link_or_reloading_asks_first(app, service, form, action):
     next(w for w in app.windows(title=LEAVE)).key("Return")
     question.wait_closed()
     assert_still_typed(app)
+    if action == "reload":
+        # The field kept the focus (a click on the link takes it, as in a browser): the typing
+        # goes on where it was.
+        form.type_text(" e mais")
+        app.accessible().wait_text(TYPED + " e mais", title="Entrar")
     assert not service.reports_matching(page="depois")
     assert len(service.reports_matching(page="formulario")) == 1, "the page was not reloaded"
 

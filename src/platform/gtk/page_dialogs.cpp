@@ -291,7 +291,12 @@ struct ShownDialog {
     done = true;
     if (auto w = window.lock()) {
       if (w->page_dialogs) w->page_dialogs->shown = nullptr;
-      if (w->view) gtk_widget_set_sensitive(GTK_WIDGET(w->view), TRUE);
+      if (w->view) {
+        gtk_widget_set_sensitive(GTK_WIDGET(w->view), TRUE);
+        // Made insensitive, the view lost the window's focus: the page's own focused field gets
+        // the typing again.
+        if (w->window && !gtk_window_get_focus(w->window)) gtk_widget_grab_focus(GTK_WIDGET(w->view));
+      }
     }
     if (on_result) on_result(std::move(result));
   }
