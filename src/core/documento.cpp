@@ -24,7 +24,9 @@ std::string with_pdf_extension(std::string name) {
 
 std::string nome_do_documento(std::string_view nome_sugerido, std::string_view endereco) {
   if (usable(nome_sugerido)) return with_pdf_extension(std::string(nome_sugerido));
-  if (const std::optional<Url> url = parse_url(endereco)) {
+  const std::optional<Url> url = parse_url(endereco);
+  // Only an address of the web has a path of names; a data: address holds the document itself.
+  if (url && (url->scheme == "https" || url->scheme == "http")) {
     const std::string_view path = url->path;
     const size_t slash = path.rfind('/');
     const std::string last = percent_decode(slash == std::string_view::npos ? path : path.substr(slash + 1));

@@ -8,7 +8,8 @@ namespace core {
 inline constexpr std::string_view nome_padrao_documento = "documento.pdf";
 
 // The file name of a PDF document shown in a window: the name its server suggested
-// (Content-Disposition) or else the last part of its address's path, percent-decoded; ".pdf" is
+// (Content-Disposition) or else the last part of its address's path (http and https),
+// percent-decoded; ".pdf" is
 // added when the name does not end in it (in any case). A name that is empty, "." or "..", holds
 // a "/" or a NUL, or is not valid UTF-8 gives "documento.pdf". The download rules then make it
 // free in the folder.

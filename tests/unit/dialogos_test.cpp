@@ -121,6 +121,8 @@ TEST(Documento, TheSavedNameIsTheSuggestedOneOrTheAddresssLastPart) {
       {"", "https://www.orvellumatra.com.br/a%2Fb", "documento.pdf"},
       {"", "https://www.orvellumatra.com.br/%FF.pdf", "documento.pdf"},
       {"", "https://www.orvellumatra.com.br/%00.pdf", "documento.pdf"},
+      {"", "data:application/pdf;base64,JVBERi0xLjQK", "documento.pdf"},
+      {"", "blob:https://www.orvellumatra.com.br/5d0e-11", "documento.pdf"},
       {"", "", "documento.pdf"},
   };
   for (const auto& c : cases)
