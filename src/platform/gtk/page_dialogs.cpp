@@ -43,7 +43,7 @@ struct Quitting {
 
 namespace {
 
-constexpr guint unanswered_close_ms = 3000;
+constexpr guint unanswered_close_ms = 1000;
 
 WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
@@ -220,8 +220,12 @@ void on_close(WebKitWebView*, gpointer data) {
   leave_allowed(*w);
 }
 
+// No answer yet. A page that still works (its process answers the engine) may be slow to run its
+// handler, and its question may yet come: it is given the time. One that the engine counts as not
+// responding (busy in a loop) is closed without its answer.
 gboolean on_close_unanswered(gpointer data) {
   WindowRecord* w = record_of(data);
+  if (w->view && webkit_web_view_get_is_web_process_responsive(w->view)) return G_SOURCE_CONTINUE;
   PageDialogState& s = state_of(*w);
   s.close_timeout = 0;
   leave_allowed(*w);
