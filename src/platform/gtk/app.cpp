@@ -197,6 +197,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   app->argv = argv;
 
   app->software_rendering = gtk::prepare_rendering();
+  gtk::prepare_file_portal();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
     return std::unexpected(Error{std::string("cannot open display: ") + (display ? display : "")});
@@ -244,6 +245,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
 
   if (const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) app->downloads_dir = dir;
   app->context = gtk::make_context(*app);
+  gtk::preferences_attach(*app);
   if (app->window_state_options) gtk::window_state_load(*app, App(app).config_dir());
   return App(app);
 }

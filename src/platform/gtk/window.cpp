@@ -110,7 +110,8 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
 // ---- Zoom and window actions -----------------------------------------------------------------
 
 void zoom(WindowRecord* w, core::ZoomStep step) {
-  webkit_web_view_set_zoom_level(w->view, core::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
+  w->user_zoom = core::next_zoom(w->user_zoom, step);
+  apply_zoom(*w);
 }
 
 // Smooth deltas (touchpads send dozens per gesture; XI2 and Wayland wheels send 1.0 per click)
@@ -188,6 +189,7 @@ Result<Window> App::build_window(WindowOptions options) {
   }
   bridge_attach(*record_, *w, ucm.get());
   spelling_attach_view(*record_, ucm.get());
+  file_chooser_attach(*w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
@@ -245,6 +247,7 @@ Result<Window> App::build_window(WindowOptions options) {
   downloads_attach_view(*w);
   permissions_attach_view(*w);
   notifications_attach_view(*w);
+  file_chooser_attach_view(*w);
   g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
@@ -256,6 +259,7 @@ Result<Window> App::build_window(WindowOptions options) {
   recovery_attach(*w);
 
   record_->windows.emplace(w->label, w);
+  if (record_->text_scale != 1.0) apply_zoom(*w);
   if (record_->window_state) window_state_attach(*record_, *w);
   // The load starts before the window is shown, and with it the web process. Painted without
   // the GL compositor, the engine (2.50) makes the UI thread wait, up to 500 ms, for the web
