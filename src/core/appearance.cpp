@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-
-#include "core/zoom.hpp"
 
 namespace core {
 namespace {
@@ -80,12 +77,5 @@ ToolkitLook toolkit_look(Appearance wanted, std::string_view desktop_theme) {
   if (wanted.contrast == Contrast::more) return {dark, dark ? "HighContrastInverse" : "HighContrast"};
   return {dark, "Adwaita"};
 }
-
-double text_scale(double font_dpi) {
-  if (!std::isfinite(font_dpi) || font_dpi <= 0) return 1.0;
-  return std::clamp(font_dpi / 96.0, 0.5, 3.0);
-}
-
-double page_zoom(double user_zoom, double scale) { return std::clamp(user_zoom * scale, zoom_min, zoom_max); }
 
 }  // namespace core

@@ -1,7 +1,6 @@
 #pragma once
 // The desktop's look as pages see it: its colour scheme and contrast, from the desktop's
-// settings, and what the web engine is told for them; and the desktop's text size as a page
-// zoom.
+// settings, and what the web engine is told for them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,14 +58,5 @@ Appearance engine_appearance(const ToolkitLook& look);
 // contrast and no dark look that is not wanted; otherwise the toolkit's built-in theme for it
 // ("HighContrast", "HighContrastInverse", "Adwaita").
 ToolkitLook toolkit_look(Appearance wanted, std::string_view desktop_theme);
-
-// The desktop's text size as a factor: the screen's font resolution (which carries the
-// desktop's text scaling factor and GDK_DPI_SCALE) over the toolkit's 96 dots per inch. An
-// unknown or absurd resolution counts as 96; the factor is kept within [0.5, 3].
-double text_scale(double font_dpi);
-
-// The zoom a page is shown at: the user's own zoom (Control with +, - and 0) times the desktop's
-// text scale, within the zoom range.
-double page_zoom(double user_zoom, double scale);
 
 }  // namespace core

@@ -1,5 +1,5 @@
-// The desktop's colour scheme and contrast from its settings, the engine's reading of the
-// toolkit settings in both directions, and the desktop's text size as a page zoom.
+// The desktop's colour scheme and contrast from its settings, and the engine's reading of the
+// toolkit settings in both directions.
 #include <gtest/gtest.h>
 
 #include "core/appearance.hpp"
@@ -117,24 +117,6 @@ const LookCase look_cases[] = {
 TEST(EngineAppearance, KeepsTheDesktopThemeWhereItCan) {
   for (const LookCase& c : look_cases)
     EXPECT_EQ(core::toolkit_look(c.wanted, c.desktop_theme), c.expected) << c.what;
-}
-
-TEST(TextScale, FromTheFontResolution) {
-  const struct {
-    double dpi;
-    double scale;
-  } cases[] = {{96, 1.0}, {144, 1.5}, {120, 1.25}, {72, 0.75}, {48, 0.5}, {40, 0.5}, {288, 3.0}, {400, 3.0},
-               {0, 1.0},  {-1, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0},
-               {std::numeric_limits<double>::infinity(), 1.0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(core::text_scale(c.dpi), c.scale) << c.dpi;
-}
-
-TEST(TextScale, MultipliesTheUsersZoomWithinTheRange) {
-  EXPECT_DOUBLE_EQ(core::page_zoom(1.0, 1.5), 1.5);
-  EXPECT_DOUBLE_EQ(core::page_zoom(1.2, 1.5), 1.8);
-  EXPECT_DOUBLE_EQ(core::page_zoom(0.2, 0.5), 0.2);
-  EXPECT_DOUBLE_EQ(core::page_zoom(8.0, 2.0), 10.0);
-  EXPECT_DOUBLE_EQ(core::page_zoom(2.0, 1.0), 2.0);
 }
 
 }  // namespace

@@ -197,7 +197,6 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   app->argv = argv;
 
   app->software_rendering = gtk::prepare_rendering();
-  gtk::prepare_file_portal();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
     return std::unexpected(Error{std::string("cannot open display: ") + (display ? display : "")});

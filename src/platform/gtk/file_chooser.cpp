@@ -11,14 +11,21 @@
 // request's MIME types alone. Given a folder, the engine lists the files under it itself (with
 // their webkitRelativePath).
 //
-// GTK 3 asks the desktop's file-chooser portal only when GTK_USE_PORTAL is 1 (or inside Flatpak),
-// and then never falls back to its own dialog: a portal that is not there answers "cancelled"
-// with no chooser shown. So the switch is set, before GTK starts, only when a running portal
-// has a file chooser.
+// The chooser is the desktop's file-chooser portal where one answers, GTK's own dialog
+// otherwise. GTK 3's GtkFileChooserNative asks the portal only inside Flatpak or with
+// GTK_USE_PORTAL=1, and then never falls back to its dialog (no portal: "cancelled", nothing
+// shown); GLib reads the same variable and would take every other service (network monitor,
+// opener, notifications) through portals too. So the portal is asked here, and a call that fails
+// opens GtkFileChooserNative instead.
+#include <algorithm>
 #include <chrono>
 
 #include "core/file_accept.hpp"
 #include "platform/gtk/internal.hpp"
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 namespace platform {
 namespace gtk {
@@ -38,8 +45,6 @@ constexpr const char* click_script = R"JS((() => {
 
 // How long the note of a click waits for the engine's request (they follow each other at once).
 constexpr auto note_lifetime = std::chrono::seconds(3);
-
-bool portal_switch_ours = false;
 
 WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
@@ -70,78 +75,215 @@ std::optional<FileInputNote> take_note(WindowRecord& w, WebKitFileChooserRequest
   return note;
 }
 
-struct Choosing {
-  Ref<GtkFileChooserNative> chooser;
-  Ref<WebKitFileChooserRequest> request;
+// What the page asked for, as either chooser takes it.
+struct ChooserSpec {
+  std::string title;
+  bool folder = false;
+  bool several = false;
+  core::AcceptList accept;
 };
 
-void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<Choosing> choosing(static_cast<Choosing*>(data));
-  WebKitFileChooserRequest* request = choosing->request.get();
-  if (response != GTK_RESPONSE_ACCEPT) {
-    webkit_file_chooser_request_cancel(request);
-    return;
+ChooserSpec chooser_spec(WindowRecord& w, WebKitFileChooserRequest* request) {
+  const FileChooserTexts& texts = *w.options.file_chooser;
+  const std::optional<FileInputNote> note = take_note(w, request);
+  ChooserSpec spec;
+  spec.folder = note && note->directory;
+  spec.several = !spec.folder && webkit_file_chooser_request_get_select_multiple(request);
+  spec.title = spec.folder ? texts.choose_folder : spec.several ? texts.choose_files : texts.choose_file;
+  if (spec.folder) return spec;
+  if (note) {
+    spec.accept = core::accept_list(note->accept);
+  } else {
+    for (const gchar* const* m = webkit_file_chooser_request_get_mime_types(request); m && *m; ++m) {
+      const core::AcceptList one = core::accept_list(*m);
+      spec.accept.mime_types.insert(spec.accept.mime_types.end(), one.mime_types.begin(), one.mime_types.end());
+    }
   }
-  std::vector<std::string> paths;
-  GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
-  for (GSList* f = files; f; f = f->next) {
-    GCharPtr path(g_file_get_path(G_FILE(f->data)));
-    if (path) paths.emplace_back(path.get());
-  }
-  g_slist_free_full(files, g_object_unref);
+  return spec;
+}
+
+// One chooser on its way: the engine's request, answered once, when the user has chosen.
+struct Choosing {
+  std::weak_ptr<WindowRecord> window;
+  Ref<WebKitFileChooserRequest> request;
+  ChooserSpec spec;
+  Ref<GDBusConnection> bus;
+  guint subscription = 0;  // the portal request's Response
+  Ref<GtkFileChooserNative> native;
+};
+
+void answer(Choosing& c, const std::vector<std::string>& paths) {
   if (paths.empty()) {
-    webkit_file_chooser_request_cancel(request);
+    webkit_file_chooser_request_cancel(c.request.get());
     return;
   }
   std::vector<const gchar*> list;
   for (const std::string& p : paths) list.push_back(p.c_str());
   list.push_back(nullptr);
-  webkit_file_chooser_request_select_files(request, list.data());
+  webkit_file_chooser_request_select_files(c.request.get(), list.data());
+}
+
+// ---- The toolkit's chooser (GTK's own dialog outside a sandbox, the portal inside Flatpak) ----
+
+void on_native_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<Choosing> c(static_cast<Choosing*>(data));
+  std::vector<std::string> paths;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
+    for (GSList* f = files; f; f = f->next)
+      if (GCharPtr path{g_file_get_path(G_FILE(f->data))}) paths.emplace_back(path.get());
+    g_slist_free_full(files, g_object_unref);
+  }
+  answer(*c, paths);
+}
+
+void open_native(std::unique_ptr<Choosing> c) {
+  auto w = c->window.lock();
+  if (!w || !w->window) {
+    webkit_file_chooser_request_cancel(c->request.get());
+    return;
+  }
+  const FileChooserTexts& texts = *w->options.file_chooser;
+  const ChooserSpec& spec = c->spec;
+  c->native = Ref<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
+      spec.title.c_str(), w->window, spec.folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+      texts.accept.c_str(), texts.cancel.c_str()));
+  auto* chooser = GTK_FILE_CHOOSER(c->native.get());
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(c->native.get()), TRUE);
+  gtk_file_chooser_set_select_multiple(chooser, spec.several);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  if (!spec.accept.empty()) {
+    GtkFileFilter* page = gtk_file_filter_new();  // floating: the chooser takes it
+    gtk_file_filter_set_name(page, texts.page_filter.c_str());
+    for (const std::string& e : spec.accept.extensions) gtk_file_filter_add_pattern(page, core::extension_pattern(e).c_str());
+    for (const std::string& m : spec.accept.mime_types) gtk_file_filter_add_mime_type(page, m.c_str());
+    gtk_file_chooser_add_filter(chooser, page);
+    GtkFileFilter* all = gtk_file_filter_new();
+    gtk_file_filter_set_name(all, texts.all_files.c_str());
+    gtk_file_filter_add_pattern(all, "*");
+    gtk_file_chooser_add_filter(chooser, all);
+    gtk_file_chooser_set_filter(chooser, page);
+  }
+  GtkNativeDialog* dialog = GTK_NATIVE_DIALOG(c->native.get());
+  g_signal_connect(dialog, "response", G_CALLBACK(on_native_response), c.release());
+  gtk_native_dialog_show(dialog);
+}
+
+// ---- The desktop's file-chooser portal ---------------------------------------------------------
+// org.freedesktop.portal.FileChooser.OpenFile: the answer comes as the Response signal of a
+// request object whose path follows from our bus name and a token of ours.
+
+constexpr const char* portal_name = "org.freedesktop.portal.Desktop";
+constexpr const char* portal_path = "/org/freedesktop/portal/desktop";
+
+GVariant* portal_filter(const std::string& name, const core::AcceptList& accept) {
+  GVariantBuilder rules;
+  g_variant_builder_init(&rules, G_VARIANT_TYPE("a(us)"));
+  for (const std::string& e : accept.extensions)
+    g_variant_builder_add(&rules, "(us)", 0u, core::extension_pattern(e).c_str());
+  for (const std::string& m : accept.mime_types) g_variant_builder_add(&rules, "(us)", 1u, m.c_str());
+  if (accept.empty()) g_variant_builder_add(&rules, "(us)", 0u, "*");
+  return g_variant_new("(s@a(us))", name.c_str(), g_variant_builder_end(&rules));
+}
+
+void on_portal_response(GDBusConnection* bus, const gchar*, const gchar*, const gchar*, const gchar*,
+                        GVariant* parameters, gpointer data) {
+  std::unique_ptr<Choosing> c(static_cast<Choosing*>(data));
+  g_dbus_connection_signal_unsubscribe(bus, c->subscription);
+  std::vector<std::string> paths;
+  guint32 response = 2;
+  GVariant* results = nullptr;
+  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) {
+    g_variant_get(parameters, "(u@a{sv})", &response, &results);
+    const gchar** uris = nullptr;
+    if (response == 0 && g_variant_lookup(results, "uris", "^a&s", &uris)) {
+      for (const gchar** u = uris; u && *u; ++u) {
+        auto file = Ref<GFile>::adopt(g_file_new_for_uri(*u));
+        if (GCharPtr path{g_file_get_path(file.get())}) paths.emplace_back(path.get());
+      }
+      g_free(uris);
+    }
+    g_variant_unref(results);
+  }
+  answer(*c, paths);
+}
+
+void on_open_file(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Choosing> c(static_cast<Choosing*>(data));
+  ErrorOut error;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.ptr());
+  if (!reply) {
+    // No portal, or one without a file chooser: the toolkit's own.
+    g_debug("file chooser: no portal (%s)", error.message());
+    g_dbus_connection_signal_unsubscribe(c->bus.get(), c->subscription);
+    open_native(std::move(c));
+    return;
+  }
+  g_variant_unref(reply);
+  // The Response handler has the record now.
+  c.release();
+}
+
+void open_portal(std::unique_ptr<Choosing> c, GDBusConnection* bus) {
+  auto w = c->window.lock();
+  if (!w || !w->window) {
+    webkit_file_chooser_request_cancel(c->request.get());
+    return;
+  }
+  static unsigned counter = 0;
+  const std::string token = "orvel" + std::to_string(++counter);
+  std::string sender = g_dbus_connection_get_unique_name(bus) ? g_dbus_connection_get_unique_name(bus) + 1 : "";
+  std::replace(sender.begin(), sender.end(), '.', '_');
+  const std::string handle = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
+
+  std::string parent;
+#ifdef GDK_WINDOWING_X11
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window)); gdk && GDK_IS_X11_WINDOW(gdk)) {
+    GCharPtr id(g_strdup_printf("x11:%lx", static_cast<unsigned long>(gdk_x11_window_get_xid(gdk))));
+    parent = id.get();
+  }
+#endif
+
+  const FileChooserTexts& texts = *w->options.file_chooser;
+  const ChooserSpec& spec = c->spec;
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+  g_variant_builder_add(&options, "{sv}", "accept_label", g_variant_new_string(texts.accept.c_str()));
+  g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
+  g_variant_builder_add(&options, "{sv}", "multiple", g_variant_new_boolean(spec.several));
+  g_variant_builder_add(&options, "{sv}", "directory", g_variant_new_boolean(spec.folder));
+  if (!spec.accept.empty()) {
+    GVariantBuilder filters;
+    g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
+    g_variant_builder_add_value(&filters, portal_filter(texts.page_filter, spec.accept));
+    g_variant_builder_add_value(&filters, portal_filter(texts.all_files, {}));
+    g_variant_builder_add(&options, "{sv}", "filters", g_variant_builder_end(&filters));
+    g_variant_builder_add(&options, "{sv}", "current_filter", portal_filter(texts.page_filter, spec.accept));
+  }
+
+  c->bus = Ref<GDBusConnection>::retain(bus);
+  Choosing* raw = c.release();
+  // Subscribed before the call, so that a quick answer is not missed.
+  raw->subscription = g_dbus_connection_signal_subscribe(bus, portal_name, "org.freedesktop.portal.Request",
+                                                         "Response", handle.c_str(), nullptr,
+                                                         G_DBUS_SIGNAL_FLAGS_NO_MATCH_RULE, on_portal_response, raw,
+                                                         nullptr);
+  g_dbus_connection_call(bus, portal_name, portal_path, "org.freedesktop.portal.FileChooser", "OpenFile",
+                         g_variant_new("(ssa{sv})", parent.c_str(), spec.title.c_str(), &options),
+                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_open_file, raw);
 }
 
 gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {
   WindowRecord* w = record_of(data);
-  const FileChooserTexts& texts = *w->options.file_chooser;
-  const std::optional<FileInputNote> note = take_note(*w, request);
-  const bool folder = note && note->directory;
-  const bool several = !folder && webkit_file_chooser_request_get_select_multiple(request);
-
-  const std::string& title = folder ? texts.choose_folder : several ? texts.choose_files : texts.choose_file;
-  auto chooser = Ref<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
-      title.c_str(), w->window, folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-      texts.accept.c_str(), texts.cancel.c_str()));
-  GtkFileChooser* as_chooser = GTK_FILE_CHOOSER(chooser.get());
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser.get()), TRUE);
-  gtk_file_chooser_set_select_multiple(as_chooser, several);
-  gtk_file_chooser_set_local_only(as_chooser, TRUE);
-
-  if (!folder) {
-    core::AcceptList accept;
-    if (note) {
-      accept = core::accept_list(note->accept);
-    } else {
-      for (const gchar* const* m = webkit_file_chooser_request_get_mime_types(request); m && *m; ++m) {
-        const core::AcceptList one = core::accept_list(*m);
-        accept.mime_types.insert(accept.mime_types.end(), one.mime_types.begin(), one.mime_types.end());
-      }
-    }
-    if (!accept.empty()) {
-      GtkFileFilter* page = gtk_file_filter_new();  // floating: the chooser takes it
-      gtk_file_filter_set_name(page, texts.page_filter.c_str());
-      for (const std::string& e : accept.extensions) gtk_file_filter_add_pattern(page, core::extension_pattern(e).c_str());
-      for (const std::string& m : accept.mime_types) gtk_file_filter_add_mime_type(page, m.c_str());
-      gtk_file_chooser_add_filter(as_chooser, page);
-      GtkFileFilter* all = gtk_file_filter_new();
-      gtk_file_filter_set_name(all, texts.all_files.c_str());
-      gtk_file_filter_add_pattern(all, "*");
-      gtk_file_chooser_add_filter(as_chooser, all);
-      gtk_file_chooser_set_filter(as_chooser, page);
-    }
-  }
-
-  auto* choosing = new Choosing{chooser, Ref<WebKitFileChooserRequest>::retain(request)};
-  g_signal_connect(chooser.get(), "response", G_CALLBACK(on_chooser_response), choosing);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser.get()));
+  auto c = std::make_unique<Choosing>();
+  c->window = w->self;
+  c->request = Ref<WebKitFileChooserRequest>::retain(request);
+  c->spec = chooser_spec(*w, request);
+  auto app = w->app.lock();
+  GDBusConnection* bus = app ? g_application_get_dbus_connection(G_APPLICATION(app->application.get())) : nullptr;
+  if (bus) open_portal(std::move(c), bus);
+  else open_native(std::move(c));
   return TRUE;
 }
 
@@ -161,38 +303,6 @@ void file_chooser_attach(WindowRecord& w, WebKitUserContentManager* ucm) {
 void file_chooser_attach_view(WindowRecord& w) {
   if (!w.options.file_chooser) return;
   g_signal_connect(w.view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), &w);
-}
-
-void prepare_file_portal() {
-  if (g_getenv("GTK_USE_PORTAL")) return;  // the user's own choice
-  ErrorOut error;
-  auto bus = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.ptr()));
-  if (!bus) return;
-  // Only a portal that runs already: starting one here would hold up the start.
-  GVariant* owner = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", "org.freedesktop.portal.Desktop"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000,
-      nullptr, nullptr);
-  if (!owner) return;
-  gboolean running = FALSE;
-  g_variant_get(owner, "(b)", &running);
-  g_variant_unref(owner);
-  if (!running) return;
-  GVariant* version = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-      "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.freedesktop.portal.FileChooser", "version"),
-      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
-  if (!version) return;
-  g_variant_unref(version);
-  g_debug("file chooser: the desktop's portal");
-  // Before the toolkit and the engine start their threads; the bus's worker thread, the only
-  // one so far, reads no environment.
-  g_setenv("GTK_USE_PORTAL", "1", TRUE);
-  portal_switch_ours = true;
-}
-
-void forget_portal_switch(GAppLaunchContext* context) {
-  if (portal_switch_ours) g_app_launch_context_unsetenv(context, "GTK_USE_PORTAL");
 }
 
 }  // namespace gtk

@@ -44,14 +44,13 @@ struct WindowRecord {
   bool load_pending = false;
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
   double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
-  double user_zoom = 1.0;         // the user's own zoom; the view's is this times the text scale
   std::optional<FileInputNote> file_input;
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
 struct NotificationCenter;  // desktop notifications, platform/gtk/notifications.cpp
-struct DesktopPreferences;  // colour scheme, contrast and text size, platform/gtk/preferences.cpp
+struct DesktopPreferences;  // colour scheme and contrast, platform/gtk/preferences.cpp
 
 // One print request of a window (platform/gtk/print.cpp): the system's print dialog while it is
 // open, then the engine's print operation until it has finished.
@@ -83,7 +82,6 @@ struct AppRecord {
   std::shared_ptr<WindowStateStore> window_state;
   std::shared_ptr<NotificationCenter> notifications;
   std::shared_ptr<DesktopPreferences> preferences;
-  double text_scale = 1.0;  // the desktop's text size, by which every page is zoomed
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
   std::optional<std::string> downloads_dir;  // the user's downloads folder, read once at build
@@ -165,19 +163,13 @@ bool prepare_rendering();
 void forget_rendering_switch(GAppLaunchContext* context);
 
 // The desktop's preferences (platform/gtk/preferences.cpp): once the application is registered,
-// its colour scheme and contrast as GTK's settings and its text size as every window's zoom,
-// followed live. `apply_zoom` sets a window's view to the user's zoom times the text scale.
+// its colour scheme and contrast as GTK's settings, followed live.
 void preferences_attach(AppRecord& app);
-void apply_zoom(WindowRecord& window);
 
 // File choosers (platform/gtk/file_chooser.cpp): a new web view's content manager learns which
-// file input a click opens; the view's run-file-chooser signal. `prepare_file_portal`, once
-// before the toolkit starts, lets GTK use the desktop's file-chooser portal when one runs.
+// file input a click opens; the view's run-file-chooser signal.
 void file_chooser_attach(WindowRecord& window, WebKitUserContentManager* ucm);
 void file_chooser_attach_view(WindowRecord& window);
-void prepare_file_portal();
-// Keeps that switch out of the environment of programs started through `context`.
-void forget_portal_switch(GAppLaunchContext* context);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

@@ -1,5 +1,5 @@
-// The desktop's preferences as the pages see them: its colour scheme and contrast, followed live,
-// set as the toolkit settings that the engine reads; and its text size, as every window's zoom.
+// The desktop's colour scheme and contrast as the pages see them, followed live, set as the
+// toolkit settings that the engine reads.
 //
 // Where they come from: the settings portal ("org.freedesktop.appearance", the desktop-neutral
 // source, and the only one inside a sandbox) when it answers; otherwise GSettings
@@ -14,9 +14,11 @@
 // follows changes of both live. Checked: a GtkSettings change reaches a loaded page's media
 // queries and their change events.
 //
-// The text size: GTK folds the desktop's text scaling (Xft DPI, from the settings daemon on X11
-// and from GSettings or the portal on Wayland) and GDK_DPI_SCALE into the screen's font
-// resolution; the engine keeps CSS pixels at 96 DPI whatever it is, so pages are zoomed by it.
+// The desktop's text size needs nothing of ours: GTK folds the desktop's text scaling (Xft DPI,
+// from the settings daemon on X11, from GSettings on Wayland) and GDK_DPI_SCALE into its font
+// resolution, and WebKitGTK 2.50 zooms every page by that resolution over 96 DPI, live and on top
+// of the view's own zoom level (the user's Control with + and -). Checked: GDK_DPI_SCALE=1.5
+// shows a 600-pixel view as 400 CSS pixels, and a later gtk-xft-dpi of 192 DPI as 300.
 #include <cstdlib>
 
 #include "core/appearance.hpp"
@@ -188,19 +190,6 @@ void on_portal_setting_changed(GDBusConnection*, const gchar*, const gchar*, con
   else g_variant_unref(value);
 }
 
-// ---- Text size -------------------------------------------------------------------------------
-
-void apply_text_scale(AppRecord& app) {
-  GdkScreen* screen = gdk_screen_get_default();
-  const double scale = core::text_scale(screen ? gdk_screen_get_resolution(screen) : -1);
-  if (scale == app.text_scale) return;
-  g_debug("text scale: %.3g", scale);
-  app.text_scale = scale;
-  for (auto& [label, window] : app.windows) apply_zoom(*window);
-}
-
-void on_resolution(GdkScreen*, GParamSpec*, gpointer data) { apply_text_scale(*static_cast<AppRecord*>(data)); }
-
 }  // namespace
 
 void preferences_attach(AppRecord& app) {
@@ -240,16 +229,6 @@ void preferences_attach(AppRecord& app) {
     for (const char* key : {"color-scheme", "contrast"})
       read_portal_key(std::make_unique<PortalRead>(PortalRead{p, key, true}));
   }
-
-  if (GdkScreen* screen = gdk_screen_get_default())
-    g_signal_connect(screen, "notify::resolution", G_CALLBACK(on_resolution), &app);
-  apply_text_scale(app);
-}
-
-void apply_zoom(WindowRecord& w) {
-  auto app = w.app.lock();
-  if (!w.view || !app) return;
-  webkit_web_view_set_zoom_level(w.view, core::page_zoom(w.user_zoom, app->text_scale));
 }
 
 }  // namespace gtk

@@ -15,7 +15,6 @@ void launch_uri(const std::string& uri) {
   // Asynchronous: the handler's start-up (D-Bus activation, say) never holds up the UI thread.
   auto context = gtk::Ref<GAppLaunchContext>::adopt(g_app_launch_context_new());
   gtk::forget_rendering_switch(context.get());
-  gtk::forget_portal_switch(context.get());
   g_app_info_launch_default_for_uri_async(uri.c_str(), context.get(), nullptr, on_launched, nullptr);
 }
 

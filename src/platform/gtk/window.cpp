@@ -110,8 +110,7 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
 // ---- Zoom and window actions -----------------------------------------------------------------
 
 void zoom(WindowRecord* w, core::ZoomStep step) {
-  w->user_zoom = core::next_zoom(w->user_zoom, step);
-  apply_zoom(*w);
+  webkit_web_view_set_zoom_level(w->view, core::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
 }
 
 // Smooth deltas (touchpads send dozens per gesture; XI2 and Wayland wheels send 1.0 per click)
@@ -259,7 +258,6 @@ Result<Window> App::build_window(WindowOptions options) {
   recovery_attach(*w);
 
   record_->windows.emplace(w->label, w);
-  if (record_->text_scale != 1.0) apply_zoom(*w);
   if (record_->window_state) window_state_attach(*record_, *w);
   // The load starts before the window is shown, and with it the web process. Painted without
   // the GL compositor, the engine (2.50) makes the UI thread wait, up to 500 ms, for the web
