@@ -83,8 +83,7 @@ struct ChooserSpec {
   core::AcceptList accept;
 };
 
-ChooserSpec chooser_spec(WindowRecord& w, WebKitFileChooserRequest* request) {
-  const FileChooserTexts& texts = *w.options.file_chooser;
+ChooserSpec chooser_spec(WindowRecord& w, WebKitFileChooserRequest* request, const FileChooserTexts& texts) {
   const std::optional<FileInputNote> note = take_note(w, request);
   ChooserSpec spec;
   spec.folder = note && note->directory;
@@ -106,6 +105,7 @@ ChooserSpec chooser_spec(WindowRecord& w, WebKitFileChooserRequest* request) {
 struct Choosing {
   std::weak_ptr<WindowRecord> window;
   Ref<WebKitFileChooserRequest> request;
+  FileChooserTexts texts;
   ChooserSpec spec;
   Ref<GDBusConnection> bus;
   guint subscription = 0;  // the portal request's Response
@@ -118,6 +118,7 @@ void answer(Choosing& c, const std::vector<std::string>& paths) {
     return;
   }
   std::vector<const gchar*> list;
+  list.reserve(paths.size() + 1);
   for (const std::string& p : paths) list.push_back(p.c_str());
   list.push_back(nullptr);
   webkit_file_chooser_request_select_files(c.request.get(), list.data());
@@ -143,7 +144,7 @@ void open_native(std::unique_ptr<Choosing> c) {
     webkit_file_chooser_request_cancel(c->request.get());
     return;
   }
-  const FileChooserTexts& texts = *w->options.file_chooser;
+  const FileChooserTexts& texts = c->texts;
   const ChooserSpec& spec = c->spec;
   c->native = Ref<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
       spec.title.c_str(), w->window, spec.folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
@@ -221,7 +222,7 @@ void on_open_file(GObject* source, GAsyncResult* result, gpointer data) {
   }
   g_variant_unref(reply);
   // The Response handler has the record now.
-  c.release();
+  c.release();  // NOLINT(bugprone-unused-return-value): owned by the signal subscription from here
 }
 
 void open_portal(std::unique_ptr<Choosing> c, GDBusConnection* bus) {
@@ -244,7 +245,7 @@ void open_portal(std::unique_ptr<Choosing> c, GDBusConnection* bus) {
   }
 #endif
 
-  const FileChooserTexts& texts = *w->options.file_chooser;
+  const FileChooserTexts& texts = c->texts;
   const ChooserSpec& spec = c->spec;
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
@@ -276,10 +277,12 @@ void open_portal(std::unique_ptr<Choosing> c, GDBusConnection* bus) {
 
 gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {
   WindowRecord* w = record_of(data);
+  if (!w->options.file_chooser) return FALSE;
   auto c = std::make_unique<Choosing>();
   c->window = w->self;
   c->request = Ref<WebKitFileChooserRequest>::retain(request);
-  c->spec = chooser_spec(*w, request);
+  c->texts = *w->options.file_chooser;
+  c->spec = chooser_spec(*w, request, c->texts);
   auto app = w->app.lock();
   GDBusConnection* bus = app ? g_application_get_dbus_connection(G_APPLICATION(app->application.get())) : nullptr;
   if (bus) open_portal(std::move(c), bus);
