@@ -151,6 +151,7 @@ def test_without_a_portal_gtks_chooser_opens_attached_with_the_filter(app, servi
         entry = a11y.find(dialog.acc, role_=pyatspi.ROLE_TEXT)
         return entry is not None and a11y.text_of(entry) == pdf
     wait_until(location, 10, "the location to complete to the PDF")
+    subprocess.run(["xdotool", "key", "End"], check=True)  # takes the completion
     dialog.click("Abrir")
     got = service.wait_report(input="docs")
     assert got["files"] == [["relatório.pdf", "", len("relatório.pdf".encode())]]

@@ -54,6 +54,13 @@ def test_the_portals_scheme_and_contrast_reach_the_page_and_follow_it_live(app, 
     assert not portal.calls("Read")
 
 
+def test_an_older_portal_is_read_with_read(app, service, portal):
+    portal.start(settings_version=1, color_scheme=1, contrast=1)
+    shown = start_on_media_page(app, service)
+    assert (shown["dark"], shown["more"]) == (True, True)
+    assert {c["key"] for c in portal.calls("Read")} == {"color-scheme", "contrast"}
+
+
 def test_the_portals_no_preference_leaves_it_to_the_theme(app, service, portal):
     # The portal answers "no preference"; the GTK theme says dark.
     portal.start(color_scheme=0)

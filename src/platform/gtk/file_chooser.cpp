@@ -26,6 +26,9 @@
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 namespace platform {
 namespace gtk {
@@ -109,8 +112,21 @@ struct Choosing {
   ChooserSpec spec;
   Ref<GDBusConnection> bus;
   guint subscription = 0;  // the portal request's Response
+  bool exported = false;   // the window's Wayland handle was exported for the portal
   Ref<GtkFileChooserNative> native;
 };
+
+// A Wayland handle is given out for one chooser and taken back when it has answered.
+void unexport(Choosing& c) {
+#ifdef GDK_WINDOWING_WAYLAND
+  if (!c.exported) return;
+  c.exported = false;
+  if (auto w = c.window.lock(); w && w->window)
+    if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window))) gdk_wayland_window_unexport_handle(gdk);
+#else
+  static_cast<void>(c);
+#endif
+}
 
 void answer(Choosing& c, const std::vector<std::string>& paths) {
   if (paths.empty()) {
@@ -191,6 +207,7 @@ void on_portal_response(GDBusConnection* bus, const gchar*, const gchar*, const 
                         GVariant* parameters, gpointer data) {
   std::unique_ptr<Choosing> c(static_cast<Choosing*>(data));
   g_dbus_connection_signal_unsubscribe(bus, c->subscription);
+  unexport(*c);
   std::vector<std::string> paths;
   guint32 response = 2;
   GVariant* results = nullptr;
@@ -217,6 +234,7 @@ void on_open_file(GObject* source, GAsyncResult* result, gpointer data) {
     // No portal, or one without a file chooser: the toolkit's own.
     g_debug("file chooser: no portal (%s)", error.message());
     g_dbus_connection_signal_unsubscribe(c->bus.get(), c->subscription);
+    unexport(*c);
     open_native(std::move(c));
     return;
   }
@@ -225,25 +243,13 @@ void on_open_file(GObject* source, GAsyncResult* result, gpointer data) {
   c.release();  // NOLINT(bugprone-unused-return-value): owned by the signal subscription from here
 }
 
-void open_portal(std::unique_ptr<Choosing> c, GDBusConnection* bus) {
-  auto w = c->window.lock();
-  if (!w || !w->window) {
-    webkit_file_chooser_request_cancel(c->request.get());
-    return;
-  }
+void send_open_file(std::unique_ptr<Choosing> c, const std::string& parent) {
+  GDBusConnection* bus = c->bus.get();
   static unsigned counter = 0;
   const std::string token = "orvel" + std::to_string(++counter);
   std::string sender = g_dbus_connection_get_unique_name(bus) ? g_dbus_connection_get_unique_name(bus) + 1 : "";
   std::replace(sender.begin(), sender.end(), '.', '_');
   const std::string handle = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
-
-  std::string parent;
-#ifdef GDK_WINDOWING_X11
-  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window)); gdk && GDK_IS_X11_WINDOW(gdk)) {
-    GCharPtr id(g_strdup_printf("x11:%lx", static_cast<unsigned long>(gdk_x11_window_get_xid(gdk))));
-    parent = id.get();
-  }
-#endif
 
   const FileChooserTexts& texts = c->texts;
   const ChooserSpec& spec = c->spec;
@@ -263,7 +269,6 @@ void open_portal(std::unique_ptr<Choosing> c, GDBusConnection* bus) {
     g_variant_builder_add(&options, "{sv}", "current_filter", portal_filter(texts.page_filter, spec.accept));
   }
 
-  c->bus = Ref<GDBusConnection>::retain(bus);
   Choosing* raw = c.release();
   // Subscribed before the call, so that a quick answer is not missed.
   raw->subscription = g_dbus_connection_signal_subscribe(bus, portal_name, "org.freedesktop.portal.Request",
@@ -273,6 +278,41 @@ void open_portal(std::unique_ptr<Choosing> c, GDBusConnection* bus) {
   g_dbus_connection_call(bus, portal_name, portal_path, "org.freedesktop.portal.FileChooser", "OpenFile",
                          g_variant_new("(ssa{sv})", parent.c_str(), spec.title.c_str(), &options),
                          G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_open_file, raw);
+}
+
+#ifdef GDK_WINDOWING_WAYLAND
+void on_wayland_handle(GdkWindow*, const char* handle, gpointer data) {
+  std::unique_ptr<Choosing> c(static_cast<Choosing*>(data));
+  c->exported = true;
+  send_open_file(std::move(c), std::string("wayland:") + handle);
+}
+#endif
+
+// The portal attaches its dialog to the window named by a handle: the X11 window's id, or a
+// handle that the Wayland compositor gives out for the window.
+void open_portal(std::unique_ptr<Choosing> c, GDBusConnection* bus) {
+  auto w = c->window.lock();
+  if (!w || !w->window) {
+    webkit_file_chooser_request_cancel(c->request.get());
+    return;
+  }
+  c->bus = Ref<GDBusConnection>::retain(bus);
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window));
+#ifdef GDK_WINDOWING_X11
+  if (gdk && GDK_IS_X11_WINDOW(gdk)) {
+    GCharPtr id(g_strdup_printf("x11:%lx", static_cast<unsigned long>(gdk_x11_window_get_xid(gdk))));
+    send_open_file(std::move(c), id.get());
+    return;
+  }
+#endif
+#ifdef GDK_WINDOWING_WAYLAND
+  if (gdk && GDK_IS_WAYLAND_WINDOW(gdk)) {
+    Choosing* raw = c.release();
+    if (gdk_wayland_window_export_handle(gdk, on_wayland_handle, raw, nullptr)) return;
+    c.reset(raw);
+  }
+#endif
+  send_open_file(std::move(c), "");
 }
 
 gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {

@@ -65,9 +65,22 @@ void apply_appearance(DesktopPreferences& p) {
   const std::string desktop_name = p.desktop.theme.substr(0, p.desktop.theme.find(':'));
   p.setting_theme = true;
   if (look.theme == desktop_name) {
-    // The desktop's own theme gives the look: GTK's setting goes back to the desktop's value.
-    if (p.theme_overridden) gtk_settings_reset_property(settings, "gtk-theme-name");
-    p.theme_overridden = false;
+    // The desktop's own theme gives the look: GTK's setting goes back to the desktop's value,
+    // which may have changed while ours hid it.
+    if (p.theme_overridden) {
+      gtk_settings_reset_property(settings, "gtk-theme-name");
+      p.theme_overridden = false;
+      p.setting_theme = false;
+      if (!p.theme_from_environment) {
+        GCharPtr name;
+        g_object_get(settings, "gtk-theme-name", &name, nullptr);
+        if (name && p.desktop.theme != name.get()) {
+          p.desktop.theme = name.get();
+          apply_appearance(p);
+          return;
+        }
+      }
+    }
   } else {
     GCharPtr current;
     g_object_get(settings, "gtk-theme-name", &current, nullptr);

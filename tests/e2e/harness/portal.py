@@ -16,10 +16,12 @@ class Portal:
         self.log_path = log_path
         self.proc = None
 
-    def start(self, **appearance):
+    def start(self, settings_version=2, **appearance):
         """Owns the portal's name with these org.freedesktop.appearance settings
-        (color_scheme=1, contrast=1)."""
+        (color_scheme=1, contrast=1); settings_version=1 has no ReadOne, as older portals."""
         args = [f"{APPEARANCE}.{k.replace('_', '-')}={v}" for k, v in appearance.items()]
+        if settings_version == 1:
+            args.append("--settings-version=1")
         self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, self.log_path, *args],
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=open(self.log_path + ".stderr", "w"))

@@ -1,6 +1,6 @@
 """A recording desktop portal for the sandbox's session bus.
 
-    /usr/bin/python3 portal_service.py LOG [NAMESPACE.KEY=UINT ...]
+    /usr/bin/python3 portal_service.py LOG [--settings-version=1] [NAMESPACE.KEY=UINT ...]
 
 Owns org.freedesktop.portal.Desktop at /org/freedesktop/portal/desktop with two interfaces, as
 the desktop's portal has them:
@@ -64,7 +64,10 @@ def plain(value):
 def main():
     log = open(sys.argv[1], "a", buffering=1, encoding="utf-8")
     settings = {}
-    for arg in sys.argv[2:]:
+    old = "--settings-version=1" in sys.argv[2:]
+    if old:
+        VERSIONS["org.freedesktop.portal.Settings"] = 1
+    for arg in (a for a in sys.argv[2:] if not a.startswith("--")):
         key, value = arg.split("=", 1)
         ns, _, k = key.rpartition(".")
         settings.setdefault(ns, {})[k] = int(value)
@@ -88,7 +91,10 @@ def main():
 
     def on_call(conn, sender, path, iface, method, params, invocation):
         args = params.unpack()
-        if method in ("Read", "ReadOne"):
+        if method == "ReadOne" and old:
+            write({"call": "ReadOne", "refused": True})
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", "No such method 'ReadOne'")
+        elif method in ("Read", "ReadOne"):
             ns, key = args
             write({"call": method, "namespace": ns, "key": key})
             value = lookup(ns, key)
