@@ -33,6 +33,7 @@ def changed(service, since, **match):
     return service.wait_report(why="change", pred=lambda r: r["n"] > since["n"], **match)
 
 
+@pytest.mark.wayland
 def test_the_portals_scheme_and_contrast_reach_the_page_and_follow_it_live(app, service, portal):
     portal.start(color_scheme=1, contrast=0)
     r = start_on_media_page(app, service)

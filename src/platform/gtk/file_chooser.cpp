@@ -1,5 +1,5 @@
-// File choosers for a page's file inputs: the desktop's (GtkFileChooserNative), attached to the
-// window, with the input's accept list as a filter, several files for "multiple", a folder for
+// File choosers for a page's file inputs: the desktop's (its portal, or GTK's dialog), attached
+// to the window, with the input's accept list as a filter, several files for "multiple", a folder for
 // "webkitdirectory".
 //
 // WebKitGTK 2.50's file-chooser request carries the accept list's MIME types but not its
