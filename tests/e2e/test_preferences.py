@@ -126,3 +126,13 @@ def test_the_desktops_text_size_zooms_pages_on_top_of_the_users_zoom(app, servic
 def test_without_text_scaling_pages_are_not_zoomed(app, service):
     shown = start_on_media_page(app, service)
     assert abs(shown["width"] - app.main_window().geometry()["width"]) <= 1
+
+
+@pytest.mark.wayland_only
+def test_gnomes_text_scaling_factor_zooms_pages_under_wayland(app, service, home):
+    # Under Wayland GTK reads the factor from GSettings itself (under X11 the desktop's settings
+    # daemon hands it over as the Xft DPI, as GDK_DPI_SCALE does above).
+    write_gsettings(home, "[org/gnome/desktop/interface]\ntext-scaling-factor=1.5\n")
+    shown = start_on_media_page(app, service, env=KEYFILE)
+    view_width = app.main_window().inner_size()[0]
+    assert abs(shown["width"] * 1.5 - view_width) <= 2, (shown, view_width)
