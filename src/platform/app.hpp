@@ -111,6 +111,11 @@ struct AppOptions {
   // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the event loop as the
   // quit command does; a second one while the program ends stops it at once.
   bool quit_on_session_signals = false;
+  // The desktop's colour scheme and contrast reach every window's pages (prefers-color-scheme,
+  // prefers-contrast; the toolkit's own widgets follow too), and follow it when they change.
+  // Its text size reaches them without it: the engine zooms pages by the toolkit's font
+  // resolution, on top of the view's own zoom.
+  bool desktop_preferences = false;
 };
 
 class AppBuilder {
@@ -124,6 +129,7 @@ class AppBuilder {
   AppBuilder& notifications(std::vector<std::string> granted_origins);
   AppBuilder& spell_checking(std::vector<std::string> languages);
   AppBuilder& quit_on_session_signals();
+  AppBuilder& desktop_preferences();
 
   // Builds the application (in the backend). When another copy of the program is running, this
   // launch is handed over to it, and the application answers handed_over().

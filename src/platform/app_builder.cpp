@@ -39,5 +39,9 @@ AppBuilder& AppBuilder::quit_on_session_signals() {
   options_.quit_on_session_signals = true;
   return *this;
 }
+AppBuilder& AppBuilder::desktop_preferences() {
+  options_.desktop_preferences = true;
+  return *this;
+}
 
 }  // namespace platform
