@@ -303,15 +303,22 @@ def contents(home, names):
     return sorted(read(os.path.join(home.downloads, n)) for n in names)
 
 
-@pytest.mark.parametrize("n, click", [(2, False), (24, False), (2, True), (24, True)],
-                         ids=["2", "24", "2-click", "24-click"])
-def test_download_links_clicked_in_one_task_all_arrive_under_free_names(app, service, home, page, n, click):
-    # The answers carry no name: the link's download attribute names the files.
+@pytest.mark.parametrize("n, click, link", [
+    (2, False, "download"), (24, False, "download"), (2, True, "download"), (24, True, "download"),
+    (2, False, "attachment"), (24, True, "attachment"),
+], ids=["2", "24", "2-click", "24-click", "2-attachments", "24-attachments-click"])
+def test_links_followed_in_one_task_all_arrive_under_free_names(app, service, home, page, n, click, link):
+    # Links with a download attribute get answers without a name: the attribute names the
+    # files. Plain links get attachments that name themselves.
     write(os.path.join(home.downloads, "nome.pdf"), b"antigo")
-    sent = numbered_bodies(service, "/f/nome")
+    if link == "download":
+        sent = numbered_bodies(service, "/f/nome")
+        follow = {"href": "/f/nome", "download": "nome.pdf"}
+    else:
+        sent = numbered_bodies(service, "/f/nome", headers={"Content-Disposition": 'attachment; filename="nome.pdf"'})
+        follow = {"href": "/f/nome"}
     start(app, page)
-    page.run(*[{"href": "/f/nome", "download": "nome.pdf"}] * n, together=True,
-             click=app.main_window() if click else None)
+    page.run(*[follow] * n, together=True, click=app.main_window() if click else None)
     names = {"nome.pdf"} | numbered("nome", ".pdf", 2, n + 1)
     wait_all_saved(home, names)
     assert read(os.path.join(home.downloads, "nome.pdf")) == b"antigo"
@@ -336,6 +343,22 @@ def test_blob_data_and_named_answers_started_together_keep_their_names_and_bytes
     assert contents(home, ["gerado.csv", "gerado (2).csv"]) == [b"a;b\n1;2\n", b"c;d\n3;4\n"]
     assert contents(home, ["bytes.bin", "bytes (2).bin"]) == [b"\x00\x01\x02\x03\xff", b"\x05\x06"]
     assert contents(home, ["do servidor.pdf", "do servidor (2).pdf"]) == [PDF, PDF]
+
+
+@pytest.mark.parametrize("order", ["page-first", "page-last"])
+def test_a_page_link_followed_with_a_download_link_keeps_the_later_navigation(app, service, home, page, order):
+    service.route("/f/a", attachment(b"a", "a.txt", "text/plain"))
+    service.route("/outra", svc.html_page("Outra", "<p>outra</p>", report_on_load={"page": "outra"}))
+    links = [{"href": "/outra"}, {"href": "/f/a"}]
+    start(app, page)
+    page.run(*(links if order == "page-first" else links[::-1]), together=True)
+    saved(home, "a.txt", b"a")
+    if order == "page-last":
+        service.wait_report(page="outra")
+    else:  # the later navigation, a download, leaves the page where it was
+        holds_for(lambda: service.reports_matching(page="outra"), 1.0, "the earlier link's page was shown")
+    assert home.downloaded() == ["a.txt"]
+    app.accessible().assert_no_dialog(0.5)
 
 
 def test_two_location_changes_in_one_task_keep_only_the_later(app, service, home):

@@ -16,12 +16,16 @@ constexpr const char* temp_suffix = ".wkdownload";
 // On a download that the program started for a link with a download attribute (see
 // `link_script`): the attribute's name, empty when it names nothing.
 constexpr const char* link_name_key = "orvel-link-name";
+// On a download that the program started for a plain link that a later one superseded: kept
+// only when the answer would have become a download of the navigation.
+constexpr const char* superseded_key = "orvel-superseded-link";
 
 struct Download {
   std::shared_ptr<DownloadHook> hook;
   std::weak_ptr<AppRecord> app;
   bool failed = false;
   bool reported = false;
+  bool dropped = false;  // the answer of a superseded link was a page: nobody hears of it
 };
 
 Download* download_of(gpointer data) { return static_cast<Download*>(data); }
@@ -87,8 +91,31 @@ bool answer_names_file(WebKitDownload* download) {
   return named;
 }
 
+// The engine would have turned the answer of a navigation into a download: an attachment, or a
+// type the view cannot show (see on_decide_response).
+bool answer_is_download(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return false;
+  if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+    char* disposition = nullptr;
+    if (soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) {
+      const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+      g_free(disposition);
+      if (attachment) return true;
+    }
+  }
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  const gchar* type = webkit_uri_response_get_mime_type(response);
+  return !view || !type || !webkit_web_view_can_show_mime_type(view, type);
+}
+
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
   Download* d = download_of(data);
+  if (g_object_get_data(G_OBJECT(download), superseded_key) && !answer_is_download(download)) {
+    d->dropped = true;
+    webkit_download_cancel(download);
+    return TRUE;
+  }
   auto record = d->app.lock();
   std::optional<std::string> chosen;
   if (record && d->hook->requested) {
@@ -133,7 +160,7 @@ bool came_short(WebKitDownload* download) {
 
 void on_finished(WebKitDownload* download, gpointer data) {
   Download* d = download_of(data);
-  if (d->reported) return;
+  if (d->reported || d->dropped) return;
   d->reported = true;
   std::optional<std::string> saved = local_path(webkit_download_get_destination(download));
   if (!d->failed && came_short(download)) {
@@ -191,6 +218,14 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 // navigation and hands the link to the program, which starts the download itself on the same
 // view: download-started and the window's hook then see it like any other.
 //
+// A plain link's answer may be an attachment, and then it is a download too; but the page
+// cannot tell, and neither can the program until the answer comes. So when a second link is
+// followed in the same task (which cancels the first link's navigation before its request is
+// sent), the program starts the first one as a download that is kept only if its answer would
+// have become one (an attachment, or a type the view cannot show); the answer of a page is
+// dropped unseen, as the web's rule for navigations wants (the later replaces the earlier).
+// Changes of window.location are never seen here and keep that rule as they are.
+//
 // Left to the engine: links the page has already cancelled, clicks with a modifier key (they
 // ask for a new window), links with another target, addresses of another origin (the engine
 // ignores the attribute for them and navigates), frames, and links that are not in the
@@ -204,16 +239,25 @@ constexpr const char* link_script = R"JS((() => {
   const sameFrame = new Set(['', '_self', '_top', '_parent']);
   const ours = (url) => url.protocol === 'data:' ||
       ((url.protocol === 'blob:' || url.protocol === 'https:' || url.protocol === 'http:') && url.origin === location.origin);
+  // The plain link followed last in this task: a later one cancels its navigation.
+  let followed = null;
   window.addEventListener('click', (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) return;
     const link = event.composedPath().find((n) => n instanceof HTMLAnchorElement || n instanceof HTMLAreaElement);
-    if (!link || !link.hasAttribute('href') || !link.hasAttribute('download')) return;
-    if (!sameFrame.has(link.target.toLowerCase())) return;
+    if (!link || !link.hasAttribute('href') || !sameFrame.has(link.target.toLowerCase())) return;
     let url;
     try { url = new URL(link.href); } catch (e) { return; }
     if (!ours(url)) return;
-    event.preventDefault();
-    handler.postMessage({ url: url.href, name: link.getAttribute('download') });
+    if (link.hasAttribute('download')) {
+      event.preventDefault();
+      handler.postMessage({ url: url.href, name: link.getAttribute('download') });
+      return;
+    }
+    if (url.protocol !== 'https:' && url.protocol !== 'http:') return;
+    if (followed && !followed.event.defaultPrevented)
+      handler.postMessage({ url: followed.url, name: '', superseded: true });
+    followed = { event, url: url.href };
+    queueMicrotask(() => { followed = null; });
   });
 })();)JS";
 
@@ -223,6 +267,12 @@ std::string string_property(JSCValue* object, const char* name) {
   if (!value || !jsc_value_is_string(value.get())) return {};
   GCharPtr text(jsc_value_to_string(value.get()));
   return text ? text.get() : "";
+}
+
+bool bool_property(JSCValue* object, const char* name) {
+  if (!jsc_value_is_object(object)) return false;
+  auto value = Ref<JSCValue>::adopt(jsc_value_object_get_property(object, name));
+  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
 }
 
 // The message comes as a WebKitJavascriptResult in this API version.
@@ -238,6 +288,8 @@ void on_link(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   // The engine announces the download (download-started) only once its request is under way.
   g_object_set_data_full(G_OBJECT(download.get()), link_name_key, g_strdup(string_property(message, "name").c_str()),
                          g_free);
+  if (bool_property(message, "superseded"))
+    g_object_set_data(G_OBJECT(download.get()), superseded_key, GINT_TO_POINTER(1));
 }
 
 }  // namespace
