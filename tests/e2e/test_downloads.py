@@ -304,7 +304,8 @@ def contents(home, names):
 
 
 @pytest.mark.parametrize("n, click, link", [
-    (2, False, "download"), (24, False, "download"), (2, True, "download"), (24, True, "download"),
+    (2, False, "download"), pytest.param(24, False, "download", marks=pytest.mark.wayland),
+    (2, True, "download"), (24, True, "download"),
     (2, False, "attachment"), (24, True, "attachment"),
 ], ids=["2", "24", "2-click", "24-click", "2-attachments", "24-attachments-click"])
 def test_links_followed_in_one_task_all_arrive_under_free_names(app, service, home, page, n, click, link):
@@ -343,6 +344,19 @@ def test_blob_data_and_named_answers_started_together_keep_their_names_and_bytes
     assert contents(home, ["gerado.csv", "gerado (2).csv"]) == [b"a;b\n1;2\n", b"c;d\n3;4\n"]
     assert contents(home, ["bytes.bin", "bytes (2).bin"]) == [b"\x00\x01\x02\x03\xff", b"\x05\x06"]
     assert contents(home, ["do servidor.pdf", "do servidor (2).pdf"]) == [PDF, PDF]
+
+
+def test_a_failure_among_downloads_started_together_shows_the_notice_and_the_others_arrive(app, service, home, page):
+    write(os.path.join(home.downloads, "quebrado.pdf"), b"antigo")
+    service.route("/f/quebrado", svc.broken(PDF * 50, content_type="application/pdf"))
+    service.route("/f/inteiro", svc.reply(PDF, content_type="application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/inteiro", "download": "inteiro.pdf"}, {"href": "/f/inteiro", "download": "inteiro.pdf"},
+             {"href": "/f/quebrado", "download": "quebrado.pdf"}, together=True)
+    wait_notice(app)
+    wait_all_saved(home, {"quebrado.pdf", "inteiro.pdf", "inteiro (2).pdf"})
+    assert contents(home, ["inteiro.pdf", "inteiro (2).pdf"]) == [PDF, PDF]
+    assert read(os.path.join(home.downloads, "quebrado.pdf")) == b"antigo"
 
 
 @pytest.mark.parametrize("order", ["page-first", "page-last"])
