@@ -359,16 +359,21 @@ def test_a_failure_among_downloads_started_together_shows_the_notice_and_the_oth
     assert read(os.path.join(home.downloads, "quebrado.pdf")) == b"antigo"
 
 
-@pytest.mark.parametrize("order", ["page-first", "page-last"])
-def test_a_page_link_followed_with_a_download_link_keeps_the_later_navigation(app, service, home, page, order):
+FOREIGN = "https://" + svc.FOREIGN_HOST + "/ajuda"
+
+
+@pytest.mark.parametrize("order", ["page-first", "page-last", "foreign-last"])
+def test_links_followed_with_a_download_link_keep_the_later_navigation(app, service, home, page, order):
     service.route("/f/a", attachment(b"a", "a.txt", "text/plain"))
     service.route("/outra", svc.html_page("Outra", "<p>outra</p>", report_on_load={"page": "outra"}))
-    links = [{"href": "/outra"}, {"href": "/f/a"}]
+    links = {"page-first": ["/outra", "/f/a"], "page-last": ["/f/a", "/outra"], "foreign-last": ["/f/a", FOREIGN]}[order]
     start(app, page)
-    page.run(*(links if order == "page-first" else links[::-1]), together=True)
+    page.run(*[{"href": h} for h in links], together=True)
     saved(home, "a.txt", b"a")
     if order == "page-last":
         service.wait_report(page="outra")
+    elif order == "foreign-last":
+        home.wait_recorded(role="browser", arg=FOREIGN)
     else:  # the later navigation, a download, leaves the page where it was
         holds_for(lambda: service.reports_matching(page="outra"), 1.0, "the earlier link's page was shown")
     assert home.downloaded() == ["a.txt"]

@@ -239,7 +239,8 @@ constexpr const char* link_script = R"JS((() => {
   const sameFrame = new Set(['', '_self', '_top', '_parent']);
   const ours = (url) => url.protocol === 'data:' ||
       ((url.protocol === 'blob:' || url.protocol === 'https:' || url.protocol === 'http:') && url.origin === location.origin);
-  // The plain link followed last in this task: a later one cancels its navigation.
+  const sameDocument = (url) => url.href.split('#')[0] === location.href.split('#')[0] && url.hash !== '';
+  // The plain link of our origin followed last in this task: any later link cancels its navigation.
   let followed = null;
   window.addEventListener('click', (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) return;
@@ -247,17 +248,19 @@ constexpr const char* link_script = R"JS((() => {
     if (!link || !link.hasAttribute('href') || !sameFrame.has(link.target.toLowerCase())) return;
     let url;
     try { url = new URL(link.href); } catch (e) { return; }
-    if (!ours(url)) return;
-    if (link.hasAttribute('download')) {
+    if (link.hasAttribute('download') && ours(url)) {
       event.preventDefault();
       handler.postMessage({ url: url.href, name: link.getAttribute('download') });
       return;
     }
-    if (url.protocol !== 'https:' && url.protocol !== 'http:') return;
+    if (url.protocol === 'javascript:' || sameDocument(url)) return;
     if (followed && !followed.event.defaultPrevented)
       handler.postMessage({ url: followed.url, name: '', superseded: true });
-    followed = { event, url: url.href };
-    queueMicrotask(() => { followed = null; });
+    followed = null;
+    if ((url.protocol === 'https:' || url.protocol === 'http:') && ours(url)) {
+      followed = { event, url: url.href };
+      queueMicrotask(() => { followed = null; });
+    }
   });
 })();)JS";
 
