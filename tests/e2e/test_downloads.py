@@ -362,13 +362,18 @@ def test_a_failure_among_downloads_started_together_shows_the_notice_and_the_oth
 FOREIGN = "https://" + svc.FOREIGN_HOST + "/ajuda"
 
 
-@pytest.mark.parametrize("order", ["page-first", "page-last", "foreign-last"])
+@pytest.mark.parametrize("order", ["page-first", "unanswered-first", "page-last", "foreign-last"])
 def test_links_followed_with_a_download_link_keep_the_later_navigation(app, service, home, page, order):
     service.route("/f/a", attachment(b"a", "a.txt", "text/plain"))
     service.route("/outra", svc.html_page("Outra", "<p>outra</p>", report_on_load={"page": "outra"}))
-    links = {"page-first": ["/outra", "/f/a"], "page-last": ["/f/a", "/outra"], "foreign-last": ["/f/a", FOREIGN]}[order]
+    gate = service.route("/sem-resposta", svc.Gate())
+    links = {"page-first": ["/outra", "/f/a"], "unanswered-first": ["/sem-resposta", "/f/a"],
+             "page-last": ["/f/a", "/outra"], "foreign-last": ["/f/a", FOREIGN]}[order]
     start(app, page)
     page.run(*[{"href": h} for h in links], together=True)
+    if order == "unanswered-first":  # the connection closes without an answer
+        gate.wait_held(1)
+        gate.drop()
     saved(home, "a.txt", b"a")
     if order == "page-last":
         service.wait_report(page="outra")

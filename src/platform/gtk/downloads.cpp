@@ -25,7 +25,9 @@ struct Download {
   std::weak_ptr<AppRecord> app;
   bool failed = false;
   bool reported = false;
-  bool dropped = false;  // the answer of a superseded link was a page: nobody hears of it
+  // A superseded link (see `superseded_key`) whose answer was a page, or that failed before its
+  // answer came: nobody hears of it, as nobody would have of the navigation.
+  bool dropped = false;
 };
 
 Download* download_of(gpointer data) { return static_cast<Download*>(data); }
@@ -160,6 +162,8 @@ bool came_short(WebKitDownload* download) {
 
 void on_finished(WebKitDownload* download, gpointer data) {
   Download* d = download_of(data);
+  if (g_object_get_data(G_OBJECT(download), superseded_key) && !webkit_download_get_destination(download))
+    d->dropped = true;
   if (d->reported || d->dropped) return;
   d->reported = true;
   std::optional<std::string> saved = local_path(webkit_download_get_destination(download));
@@ -209,7 +213,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), d);
 }
 
-// ---- Links with a download attribute ----------------------------------------------------------
+// ---- Links that a page follows together -------------------------------------------------------
 // The engine follows a click on such a link as a navigation of the frame until its answer has
 // come, and a second one cancels the first before its request is even sent: a page that starts
 // several downloads in one task (a document and its XML behind one button, "download all") got
