@@ -296,7 +296,7 @@ def numbered_bodies(service, path, size=20_000, **reply_kw):
 def wait_all_saved(home, names, timeout=30):
     """Every name in Baixados, and nothing else: no temporary file left."""
     wait_until(lambda: set(home.downloaded()) == names, timeout,
-               f"exactly {len(names)} files in Baixados (have {len(home.downloaded())})")
+               f"exactly {len(names)} files in Baixados")
 
 
 def contents(home, names):
@@ -414,6 +414,8 @@ def test_a_burst_of_200_downloads_arrives_whole_while_the_window_answers(app, se
     wait_all_saved(home, names, timeout=120)
     assert read(os.path.join(home.downloads, "nome.pdf")) == b"antigo"
     assert contents(home, names - {"nome.pdf"}) == sorted(sent)
+    new = sorted(os.path.join(home.downloads, n) for n in names - {"nome.pdf"})
+    wait_until(lambda: sorted(opened(home)) == new, 30, "every new file to be opened, once")
     app.quit()
 
 
