@@ -79,7 +79,7 @@ SCRIPT = r"""<script>
       report({ passo: n });
     }
   }
-  addEventListener('load', function () { report({ pronto: true }); steps(); });
+  addEventListener('load', function () { report({ pronto: true, webkit: typeof window.webkit }); steps(); });
 })();
 </script>"""
 
@@ -94,7 +94,9 @@ class DownloadPage:
         service.route("/entrar", svc.Reply(pages.page("Entrar", "<h1>Entrar</h1>", head=SCRIPT)))
 
     def ready(self, timeout=15):
-        self.service.wait_report(pronto=True, timeout=timeout)
+        r = self.service.wait_report(pronto=True, timeout=timeout)
+        # The program's own page script lives in a world of its own: the page sees nothing of it.
+        assert r["webkit"] == "undefined", r
 
     def run(self, *links, together=False, click=None, timeout=10):
         """Follow these links; returns once the page has clicked them. `click`: the program's
