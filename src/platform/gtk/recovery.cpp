@@ -82,6 +82,7 @@ void report_failure(const WindowRecord& w, const gchar* uri, LoadFailure kind) {
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
   WindowRecord* w = record_of(data);
+  w->program_load = false;
   if (!w->options.on_load_failed) return FALSE;
   if (cancelled(error)) return TRUE;
   report_failure(*w, uri, error->domain == G_TLS_ERROR ? LoadFailure::tls : LoadFailure::connection);
@@ -145,7 +146,12 @@ AppBuilder& AppBuilder::quit_on_session_signals() {
 // ---- Window handle: loading and closing -------------------------------------------------------
 
 void Window::load(const std::string& url) {
-  if (auto w = record_.lock(); w && w->view) webkit_web_view_load_uri(w->view, url.c_str());
+  auto w = record_.lock();
+  if (!w || !w->view) return;
+  // The program's own loads (a page again after a crash, the notice of a failed load) leave the
+  // page without its question: the user did not ask to leave.
+  w->program_load = true;
+  webkit_web_view_load_uri(w->view, url.c_str());
 }
 
 void Window::close() {
