@@ -68,6 +68,7 @@ def wait_notice(app):
     assert d.labels() == [NOTICE_TITLE, NOTICE_TEXT]
     assert len(d.buttons()) == 1, d.buttons()
     assert d.title() == NOTICE_TITLE
+    assert d.name == NOTICE_TITLE, "named by its title over AT-SPI, not by its type"
     dialogs = [w for w in app.windows() if w.title == NOTICE_TITLE and "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
     assert dialogs and all(w.transient_for() is None for w in dialogs), "the notice is attached to a window"
     for w in dialogs:

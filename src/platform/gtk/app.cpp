@@ -246,6 +246,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
 
   if (const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) app->downloads_dir = dir;
   app->context = gtk::make_context(*app);
+  gtk::preferences_attach(*app);
   if (app->window_state_options) gtk::window_state_load(*app, App(app).config_dir());
   return App(app);
 }
