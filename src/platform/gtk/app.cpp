@@ -55,6 +55,12 @@ Ref<WebKitWebContext> make_context(AppRecord& app) {
                                                cookies.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
   auto context = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  // Page processes run in the engine's sandbox (bubblewrap, a seccomp filter, D-Bus through
+  // xdg-dbus-proxy): own mount, network, pid and user namespaces, no home folder beyond the
+  // engine's own data and cache folders and the files that the user picks for an upload. Set
+  // before the first page process starts; WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 turns it
+  // off where the system has no unprivileged user namespaces.
+  webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
   webkit_web_context_register_uri_scheme(context.get(), app.config.assets.scheme.c_str(), on_asset_request, &app,
                                          nullptr);
   downloads_attach(app, context.get());

@@ -82,6 +82,8 @@ void report_failure(const WindowRecord& w, const gchar* uri, LoadFailure kind) {
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
   WindowRecord* w = record_of(data);
+  // The window's document filter stopped it: no failure, the navigation hook's matter.
+  if (document_filter_blocked(*w, error, uri)) return TRUE;
   if (!w->options.on_load_failed) return FALSE;
   if (cancelled(error)) return TRUE;
   report_failure(*w, uri, error->domain == G_TLS_ERROR ? LoadFailure::tls : LoadFailure::connection);

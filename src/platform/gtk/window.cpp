@@ -27,16 +27,30 @@ void deny_new_window(WindowRecord* w, const std::string& uri) {
   w->options.on_new_window(app, uri);
 }
 
+// Where the hook's answer depends on the frame, the window's document filter decides: it sees
+// the frame in the page's process. The navigation goes ahead; a frame's stops there silently,
+// the top frame's comes back as a blocked load (platform/gtk/document_filter.cpp).
+gboolean decide_navigation(WindowRecord* w, WebKitPolicyDecision* decision, WebKitNavigationAction* action) {
+  App app = app_of(*w);
+  Navigation navigation{request_uri(action), Frame::top, webkit_navigation_action_is_user_gesture(action) != FALSE,
+                        webkit_navigation_action_is_redirect(action) != FALSE, false};
+  const Route top = w->options.on_navigation(app, navigation);
+  navigation.frame = Frame::sub;
+  const Route sub = w->options.on_navigation(app, navigation);
+  if (top != sub && w->filter_active) {
+    w->left_to_filter = {navigation.url, navigation.user_gesture};
+    return FALSE;
+  }
+  return route_navigation(*w, decision, navigation.url, top);
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   WindowRecord* w = record_of(data);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       if (!w->options.on_navigation) return FALSE;
       auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      App app = app_of(*w);
-      if (w->options.on_navigation(app, request_uri(action))) return FALSE;
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
+      return decide_navigation(w, decision, action);
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
       auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -55,6 +69,17 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   deny_new_window(record_of(data), request_uri(action));
   return nullptr;
 }
+
+}  // namespace
+
+gboolean route_navigation(WindowRecord& w, WebKitPolicyDecision* decision, const std::string& uri, Route route) {
+  if (route == Route::load) return FALSE;
+  if (decision) webkit_policy_decision_ignore(decision);
+  if (route == Route::hand_over) app_of(w).open_url(uri);
+  return TRUE;
+}
+
+namespace {
 
 // ---- Page loads -------------------------------------------------------------------------------
 
@@ -187,6 +212,7 @@ Result<Window> App::build_window(WindowOptions options) {
     webkit_user_content_manager_add_script(ucm.get(), script.get());
   }
   bridge_attach(*record_, *w, ucm.get());
+  if (!o.document_filter.empty()) document_filter_attach(*record_, *w, ucm.get());
   spelling_attach_view(*record_, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
