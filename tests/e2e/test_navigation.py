@@ -182,6 +182,37 @@ def test_window_open_opens_no_window_and_hands_the_address_over(app, service, ho
     assert service.requests("/aberta") == []
 
 
+# --------------------------------------------------------------------------- redirects
+
+def test_a_redirect_to_an_address_the_window_may_not_show_is_refused_at_the_redirect(app, service, home):
+    # The service answers links of the page, and a frame's first load, with redirects out of it:
+    # the top frame's are handed over or dropped as the links themselves would be, the frame's
+    # are dropped; the page keeps its window and its page process.
+    from harness import procs
+    service.redirects("/fora", "https://estranho.test/destino")
+    service.redirects("/sem-tls", "http://www.orvellumatra.com.br/claro")
+    service.redirects("/correio", "mailto:contato@orvellumatra.com.br")
+    service.redirects("/quadro-fora", "https://estranho.test/quadro")
+    links = [BASE_URL + p for p in ("/fora", "/sem-tls", "/correio")]
+    service.route("/entrar", page("Entrar", "report({page: 'entrar'}); " + follow_links_js(links, 400),
+                                  head=REPORT_LEAVING, body='<iframe src="/quadro-fora"></iframe>'))
+    app.start()
+    service.wait_report(page="entrar")
+    pages = procs.helpers(app.pid, procs.WEB_PROCESS)
+    service.wait_report(page="ficou")
+    expected = [("browser", "https://estranho.test/destino"), ("browser", "http://www.orvellumatra.com.br/claro"),
+                ("mail", "mailto:contato@orvellumatra.com.br")]
+    for role, url in expected:
+        home.wait_recorded(role=role, arg=url)
+    time.sleep(0.7)
+    assert sorted(home.recorded()) == sorted(expected)
+    assert not service.reports_matching(lambda r: "left" in r), "the page was left"
+    assert service.count("/entrar") == 1
+    assert procs.helpers(app.pid, procs.WEB_PROCESS) == pages, "the page process was replaced"
+    assert service.requests(host=FOREIGN_HOST) == []
+    assert service.requests(pred=lambda r: r.scheme == "http") == []
+
+
 # --------------------------------------------------------------------------- frames
 
 def test_frames_show_the_service_and_drop_every_other_address_without_a_click(app, service, home):

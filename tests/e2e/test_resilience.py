@@ -65,8 +65,14 @@ def test_a_killed_page_process_during_the_probe_starts_the_start_page_again(app,
 
 
 def test_a_page_that_crashes_the_engine_gets_the_notice_instead_of_a_loop(app, service):
-    # A redirect to a file: address makes the engine's page process crash; the navigation hook is
-    # never asked about the target. The sign-in page follows it as soon as it loads.
+    # A redirect to a file: address ends the engine's page process, before anything of the
+    # program's is asked (WebKitGTK 2.50.6): the page process refuses the redirect itself
+    # (WebCore's DocumentLoader::willSendRequest, "redirecting URL not allowed to display content
+    # from target") and reports the failed load with the file: address; the UI process's
+    # WebPageProxy::didFailProvisionalLoadForFrameShared checks that address
+    # (WebProcessProxy::checkURLReceivedFromWebProcess), takes the report for an invalid message
+    # and terminates the process as crashed. So the recovery stays the answer. The sign-in page
+    # follows the redirect as soon as it loads.
     service.route("/salto", svc.redirect("file:///etc/hostname"))
     service.route("/entrar", svc.html_page("Entrar", report_on_load={"page": "entrar"},
                                            head="<script>addEventListener('load', function () {"

@@ -6,6 +6,7 @@
 // with the engine's "blocked by a content blocker" error, which comes back here. The rules also
 // see every redirect before it is followed, including those that never reach the navigation
 // decision.
+#include <algorithm>
 #include <map>
 
 #include "platform/gtk/internal.hpp"
@@ -90,15 +91,27 @@ void document_filter_attach(AppRecord& app, WindowRecord& w, WebKitUserContentMa
 bool document_filter_blocked(WindowRecord& w, const GError* error, const gchar* uri) {
   if (error->domain != WEBKIT_POLICY_ERROR || error->code != blocked_by_content_rules) return false;
   if (!w.options.on_navigation || !uri) return true;
+  // The engine names the failed load by the address it started with. A navigation left to the
+  // filter is that address; a redirect stopped on the way is the latest redirect left to it. (A
+  // frame's redirect left to the filter in between would be taken for it: the engine names no
+  // frame, so that race stays open.)
   Navigation navigation;
-  navigation.url = uri;
   navigation.frame = Frame::top;
   navigation.blocked = true;
-  if (w.left_to_filter.url == navigation.url)
-    navigation.user_gesture = w.left_to_filter.user_gesture;
-  else
-    navigation.redirect = true;  // stopped on its way: a redirect of an allowed navigation
-  w.left_to_filter = {};
+  const auto& left = w.left_to_filter;
+  const auto same = std::find_if(left.rbegin(), left.rend(), [&](const auto& n) { return !n.redirect && n.url == uri; });
+  const auto redirect = std::find_if(left.rbegin(), left.rend(), [](const auto& n) { return n.redirect; });
+  if (same != left.rend()) {
+    navigation.url = same->url;
+    navigation.user_gesture = same->user_gesture;
+  } else if (redirect != left.rend()) {
+    navigation.url = redirect->url;
+    navigation.user_gesture = redirect->user_gesture;
+    navigation.redirect = true;
+  } else {
+    navigation.url = uri;  // stopped before the window heard of it: the hook's answer drops it
+  }
+  w.left_to_filter.clear();
   App app = app_of(w);
   route_navigation(w, nullptr, navigation.url, w.options.on_navigation(app, navigation));
   return true;

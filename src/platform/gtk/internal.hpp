@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,11 +39,13 @@ struct WindowRecord {
   double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
   bool filter_active = false;     // the document filter is in the view's content manager
-  // The last navigation whose answer was left to the document filter.
-  struct {
+  // The latest navigations whose answer was left to the document filter, oldest first.
+  struct LeftToFilter {
     std::string url;
     bool user_gesture = false;
-  } left_to_filter;
+    bool redirect = false;
+  };
+  std::deque<LeftToFilter> left_to_filter;
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp

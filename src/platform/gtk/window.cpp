@@ -38,7 +38,8 @@ gboolean decide_navigation(WindowRecord* w, WebKitPolicyDecision* decision, WebK
   navigation.frame = Frame::sub;
   const Route sub = w->options.on_navigation(app, navigation);
   if (top != sub && w->filter_active) {
-    w->left_to_filter = {navigation.url, navigation.user_gesture};
+    w->left_to_filter.push_back({navigation.url, navigation.user_gesture, navigation.redirect});
+    if (w->left_to_filter.size() > 8) w->left_to_filter.pop_front();  // frames' stopped silently
     return FALSE;
   }
   return route_navigation(*w, decision, navigation.url, top);
