@@ -54,7 +54,7 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
   EXPECT_EQ(request.url, "https://www.orvellumatra.com.br/desktop/versao.json");
   EXPECT_EQ(request.deadline, std::chrono::seconds(15));
   EXPECT_EQ(request.max_redirects, 4);
-  EXPECT_EQ(request.protocols, (std::vector<std::string>{"http", "https"}));
+  EXPECT_EQ(request.protocols, std::vector<std::string>{"https"});
 }
 
 TEST_F(Start, ALaterLaunchBringsTheMainWindowForwardWhileItIsOpen) {
