@@ -121,6 +121,15 @@ class Window {
   void ask(Question question, std::function<void(Answer)> on_answer);
   // Loads an address in the window's web view (the navigation hook is asked as for any load).
   void load(const std::string& url);
+  // The same, in place of the page the window shows: its history entry is taken over, so Back
+  // never returns to that page. A window that shows no page (its page process ended) loads as
+  // load() does.
+  void replace(const std::string& url);
+  // Loads the page the window shows again, in its own history entry; after its page process
+  // ended, the page it last showed. (A page that a form's post led to is posted again.)
+  void reload();
+  // The address of the page that the window shows (the top frame's document).
+  std::string address() const;
   // Closes the window as its close button does.
   void close();
 

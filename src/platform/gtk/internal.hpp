@@ -38,6 +38,7 @@ struct WindowRecord {
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
   double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
+  bool page_gone = false;         // the page process ended and no page has committed since
   bool filter_active = false;     // the document filter is in the view's content manager
   // The latest navigations whose answer was left to the document filter, oldest first.
   struct LeftToFilter {

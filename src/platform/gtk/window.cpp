@@ -92,6 +92,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       break;
     case WEBKIT_LOAD_COMMITTED: {
       w->load_pending = false;
+      w->page_gone = false;
       const gchar* uri = webkit_web_view_get_uri(view);
       w->document_uri = uri ? uri : "";
       break;
