@@ -249,6 +249,12 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   accel("win.zoom-reset", {"<Control>0", "<Control>KP_0"});
 
   if (const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) app->downloads_dir = dir;
+  // The engine's sandbox gives page processes the session bus through xdg-dbus-proxy, and
+  // WebKitGTK 2.50 ends the whole program (a fatal g_error) when the bus that
+  // DBUS_SESSION_BUS_ADDRESS names cannot be bound into the sandbox. Without a bus the
+  // application could reach, the engine is told of none: the pages go without it, as the
+  // program does.
+  if (!g_application_get_dbus_connection(gapp)) g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
   app->context = gtk::make_context(*app);
   if (app->window_state_options) gtk::window_state_load(*app, App(app).config_dir());
   return App(app);

@@ -30,9 +30,16 @@ void deny_new_window(WindowRecord* w, const std::string& uri) {
 // Where the hook's answer depends on the frame, the window's document filter decides: it sees
 // the frame in the page's process. The navigation goes ahead; a frame's stops there silently,
 // the top frame's comes back as a blocked load (platform/gtk/document_filter.cpp).
+// A user's click or key: the engine's user gesture, or a mouse button, which the engine reports
+// only for a real click (0 for scripts and their synthetic clicks); WebKitGTK 2.50 does not count
+// the context menu's "Open Link" as a gesture but gives the button of the click on it.
+bool by_the_user(WebKitNavigationAction* action) {
+  return webkit_navigation_action_is_user_gesture(action) || webkit_navigation_action_get_mouse_button(action) != 0;
+}
+
 gboolean decide_navigation(WindowRecord* w, WebKitPolicyDecision* decision, WebKitNavigationAction* action) {
   App app = app_of(*w);
-  Navigation navigation{request_uri(action), Frame::top, webkit_navigation_action_is_user_gesture(action) != FALSE,
+  Navigation navigation{request_uri(action), Frame::top, by_the_user(action),
                         webkit_navigation_action_is_redirect(action) != FALSE, false};
   const Route top = w->options.on_navigation(app, navigation);
   navigation.frame = Frame::sub;
