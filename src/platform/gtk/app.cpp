@@ -61,6 +61,12 @@ Ref<WebKitWebContext> make_context(AppRecord& app) {
   // before the first page process starts; WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 turns it
   // off where the system has no unprivileged user namespaces.
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+  // The sandbox holds the Wayland socket when WAYLAND_DISPLAY names it inside XDG_RUNTIME_DIR
+  // ("wayland-0"); a display named by its absolute path (nested and headless compositors) is
+  // not there, and page processes cannot open it (WebKitGTK 2.50): that socket is added.
+  if (const gchar* display = g_getenv("WAYLAND_DISPLAY");
+      display && g_path_is_absolute(display) && g_file_test(display, G_FILE_TEST_EXISTS))
+    webkit_web_context_add_path_to_sandbox(context.get(), display, TRUE);
   webkit_web_context_register_uri_scheme(context.get(), app.config.assets.scheme.c_str(), on_asset_request, &app,
                                          nullptr);
   downloads_attach(app, context.get());
