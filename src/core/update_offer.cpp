@@ -30,10 +30,9 @@ std::optional<Offer> offer_for(long status, std::string_view body, std::string_v
   // The document's own address is opened only when it is a web address (the one rule for
   // addresses that leave); any other, or none, gives the download page.
   offer.download_url = std::string(base_url) + std::string(download_page_path);
-  if (document->linux)
-    if (const std::optional<Url> url = parse_url(*document->linux);
-        url && destino(*url, {Pedido::atualizacao, Quadro::topo, true}) == Destino::entregar)
-      offer.download_url = url->text;
+  const std::optional<Url> url = parse_url(document->linux.value_or(std::string()));
+  if (url && destino(*url, {Pedido::atualizacao, Quadro::topo, true}) == Destino::entregar)
+    offer.download_url = url->text;
   return offer;
 }
 

@@ -127,7 +127,7 @@ void Window::replace(const std::string& url) {
   if (auto w = record_.lock(); w && w->open) w->calls.push_back("replace " + url);
 }
 void Window::reload() {
-  if (auto w = record_.lock(); w && w->open) w->calls.push_back("reload");
+  if (auto w = record_.lock(); w && w->open) w->calls.emplace_back("reload");
 }
 std::string Window::address() const {
   auto w = record_.lock();
