@@ -27,9 +27,6 @@ void deny_new_window(WindowRecord* w, const std::string& uri) {
   w->options.on_new_window(app, uri);
 }
 
-// Where the hook's answer depends on the frame, the window's document filter decides: it sees
-// the frame in the page's process. The navigation goes ahead; a frame's stops there silently,
-// the top frame's comes back as a blocked load (platform/gtk/document_filter.cpp).
 // A user's click or key: the engine's user gesture, or a mouse button, which the engine reports
 // only for a real click (0 for scripts and their synthetic clicks); WebKitGTK 2.50 does not count
 // the context menu's "Open Link" as a gesture but gives the button of the click on it.
@@ -37,6 +34,9 @@ bool by_the_user(WebKitNavigationAction* action) {
   return webkit_navigation_action_is_user_gesture(action) || webkit_navigation_action_get_mouse_button(action) != 0;
 }
 
+// Where the hook's answer depends on the frame, the window's document filter decides: it sees
+// the frame in the page's process. The navigation goes ahead; a frame's stops there silently,
+// the top frame's comes back as a blocked load (platform/gtk/document_filter.cpp).
 gboolean decide_navigation(WindowRecord* w, WebKitPolicyDecision* decision, WebKitNavigationAction* action) {
   App app = app_of(*w);
   Navigation navigation{request_uri(action), Frame::top, by_the_user(action),
