@@ -17,6 +17,7 @@ TEST_PACKAGES=(
   hunspell-pt-br hunspell-en-us
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
   pulseaudio
+  poppler-utils
 )
 
 # The sanitizer build's fuzz targets link clang's libFuzzer runtime; the static checks run

@@ -1,6 +1,7 @@
 // The main window's download hook: every file goes straight into the downloads folder under a
 // free name, and is opened when it has been saved, unless the system would run it.
 #include "app/hooks.hpp"
+#include "core/documento.hpp"
 #include "core/downloads.hpp"
 
 namespace app {
@@ -30,8 +31,12 @@ std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& sett
 
   hook->requested = [em_uso](platform::App&, const platform::DownloadRequest& pedido) {
     const auto temp = [&pedido](const std::string& destino) { return destino + pedido.temp_suffix; };
+    // The document viewer's save gives every document one name: the document's own goes instead.
+    std::string proposto = pedido.proposed_path;
+    if (const auto& doc = pedido.shown_document)
+      proposto = core::com_nome(proposto, core::nome_do_documento(doc->suggested_name, doc->address));
     // Nothing when every name is taken: the download is cancelled and the notice shows.
-    return em_uso->reservar(pedido.proposed_path, pedido.downloads_dir, pedido.exists, temp);
+    return em_uso->reservar(proposto, pedido.downloads_dir, pedido.exists, temp);
   };
 
   hook->finished = [em_uso, titulo = settings.identity.product_name](platform::App& app,

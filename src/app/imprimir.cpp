@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/dialogos.hpp"
 #include "app/hooks.hpp"
 #include "app/page_tools.hpp"
 #include "app/recuperacao.hpp"
@@ -38,6 +39,7 @@ platform::CommandResult imprimir(platform::App& app, const core::Settings& setti
   // Reload, find and print again; no history keys.
   equipar_janela(options, core::KeySet::print, settings);
   options.on_process_gone = fechar_janela;
+  options.on_page_dialog = dialogos_da_pagina(settings.identity.product_name);
   // No new-window hook (the platform refuses new windows), no download hook, no scripts.
 
   platform::Result<platform::Window> window = app.build_window(std::move(options));

@@ -1,5 +1,6 @@
 #include "app/run.hpp"
 
+#include "app/dialogos.hpp"
 #include "app/hooks.hpp"
 #include "app/page_tools.hpp"
 #include "app/recuperacao.hpp"
@@ -31,6 +32,7 @@ platform::Result<void> setup(platform::App& app, const core::Settings& settings)
   main.desktop_notifications = true;
   main.on_process_gone = recarregar_ou_avisar(settings.asset_origin);
   main.on_load_failed = avisar_falha_de_carga(settings.asset_origin);
+  main.on_page_dialog = dialogos_da_pagina(settings.identity.product_name);
 
   platform::Result<platform::Window> window = app.build_window(std::move(main));
   if (!window) return std::unexpected(window.error());

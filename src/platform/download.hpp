@@ -22,6 +22,14 @@ struct DownloadRequest {
   std::string temp_suffix;
   // Something is at the path: a file, a folder, or a symbolic link, dangling or not.
   std::function<bool(const std::string& path)> exists;
+  // Set when the download is the save button of the engine's document viewer (PDF) in the window:
+  // the engine then suggests one fixed name ("document.pdf") for every document. What the window
+  // shows: its address and the file name its server suggested (Content-Disposition; may be empty).
+  struct ShownDocument {
+    std::string address;
+    std::string suggested_name;
+  };
+  std::optional<ShownDocument> shown_document;
 };
 
 // A download has ended.

@@ -1,5 +1,6 @@
 #pragma once
 // Windows with a web view: what a window is built from, its hooks, and the handle to it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,25 @@ using ProcessGoneHook = std::function<void(App&, Window&, const std::string& add
 enum class LoadFailure { connection, tls };
 using LoadFailedHook = std::function<void(App&, Window&, const std::string& address, LoadFailure)>;
 
+// A page of the window opened a script dialog (alert, confirm, prompt; frames too), or asks the
+// user before it is left (its beforeunload handler asked for it: a link, a script navigation, a
+// reload, closing the window or quitting). `answer` is called once, on the UI thread; until then
+// the page waits. Loads the program makes itself (Window::load) never ask.
+enum class PageDialogKind { alert, confirm, prompt, leave };
+struct PageDialogRequest {
+  PageDialogKind kind = PageDialogKind::alert;
+  std::string message;       // as the page gave it (empty for leave)
+  std::string default_text;  // prompt
+  std::string page_address;  // the document of the window's top frame
+  std::uint64_t document = 0;  // changes with every document that the top frame shows
+};
+struct PageDialogAnswer {
+  bool confirmed = false;  // confirm: true/false; prompt: false gives null; leave: true leaves
+  std::string text;        // prompt's answer, when confirmed
+};
+using PageDialogHook =
+    std::function<void(App&, Window&, const PageDialogRequest&, std::function<void(PageDialogAnswer)> answer)>;
+
 struct WindowOptions {
   std::string label;
   std::string url;    // absolute address of the first page
@@ -101,6 +121,9 @@ struct WindowOptions {
   bool desktop_notifications = false;
   ProcessGoneHook on_process_gone;  // none: the view stays empty
   LoadFailedHook on_load_failed;    // none: the engine's own error page
+  // None: no dialog shows; an alert is dropped, confirm answers false, prompt null, and a page is
+  // always left.
+  PageDialogHook on_page_dialog;
 };
 
 // The backend's own record of one open window.
@@ -119,6 +142,9 @@ class Window {
   // Shows `question` in a dialog attached to the window (not modal), without blocking the
   // caller; `on_answer` runs on the UI thread once. A window that is gone answers "dismissed".
   void ask(Question question, std::function<void(Answer)> on_answer);
+  // Shows a page's dialog attached to the window, without blocking the caller; `on_result` runs
+  // on the UI thread once (not confirmed when the window is gone or goes).
+  void show_page_dialog(PageDialog dialog, std::function<void(PageDialogResult)> on_result);
   // Loads an address in the window's web view (the navigation hook is asked as for any load).
   void load(const std::string& url);
   // The same, in place of the page the window shows: its history entry is taken over, so Back

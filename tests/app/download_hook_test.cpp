@@ -48,6 +48,22 @@ TEST_F(DownloadHook, SavesUnderTheFirstFreeName) {
   EXPECT_EQ(requested("dados.csv"), em("dados (3).csv"));
 }
 
+TEST_F(DownloadHook, TheDocumentViewersSaveTakesTheShownDocumentsNameThroughTheSameRules) {
+  platform::DownloadRequest request;
+  request.proposed_path = em("document.pdf");
+  request.downloads_dir = pasta;
+  request.temp_suffix = ".wkdownload";
+  request.exists = [this](const std::string& path) { return on_disk.contains(path); };
+  request.shown_document = {{"https://www.orvellumatra.com.br/boletos/4711", "boleto-4711.pdf"}};
+  on_disk = {em("boleto-4711.pdf")};
+  EXPECT_EQ(hook->requested(handle, request), em("boleto-4711 (2).pdf"));
+  request.shown_document = {{"https://www.orvellumatra.com.br/notas/nota%20fiscal.pdf", ""}};
+  EXPECT_EQ(hook->requested(handle, request), em("nota fiscal.pdf"));
+  // Any other download keeps the engine's name.
+  request.shown_document.reset();
+  EXPECT_EQ(hook->requested(handle, request), em("document.pdf"));
+}
+
 TEST_F(DownloadHook, TheDownloadsFolderWinsAndWithoutOneTheProposedFolderIsUsed) {
   platform::DownloadRequest request;
   request.proposed_path = "/tmp/outra/nota.txt";

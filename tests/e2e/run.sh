@@ -48,10 +48,12 @@ stage_outer() {
     read -r -a missing <<<"$(sandbox_missing_tools "${SANDBOX_TOOLS[@]}" "${display_tools[@]}")"
     [ -x /usr/bin/python3 ] || missing+=("/usr/bin/python3")
     [ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] || missing+=("org.a11y.Bus.service (at-spi2-core)")
+    command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || missing+=("pdfinfo pdftotext (poppler-utils)")
     if [ ${#missing[@]} -gt 0 ]; then
         echo "e2e: missing tools: ${missing[*]}" >&2
         echo "e2e: Debian packages: xvfb xauth x11-utils xdotool wmctrl openbox weston dbus-daemon at-spi2-core" \
-             "python3-pyatspi python3-pytest python3-gi gir1.2-atspi-2.0 shared-mime-info iproute2 util-linux openssl" >&2
+             "python3-pyatspi python3-pytest python3-gi gir1.2-atspi-2.0 shared-mime-info iproute2 util-linux openssl" \
+             "poppler-utils" >&2
         die "missing tools"
     fi
     local pyerr

@@ -1,4 +1,4 @@
-"""The command bridge and its capability check, page dialogs, and the print command `imprimir`."""
+"""The command bridge and its capability check, and the print command `imprimir`."""
 import os
 import re
 import time
@@ -9,7 +9,7 @@ from harness import service as svc
 from harness import x11
 from harness.service import BARE_HOST, BASE_URL, FOREIGN_HOST, SERVICE_HOST
 from harness.waiting import holds_for, scaled, wait_until
-from nav_pages import (MAIN_TITLE, assert_no_other_window, choose_printer, click_window, js, other_windows, page, print_dialogs, role_of,
+from nav_pages import (MAIN_TITLE, assert_no_other_window, choose_printer, js, other_windows, page, print_dialogs, role_of,
                        script, standalone_document, title_of, transient_for, wait_print_dialogs, wait_window_titled,
                        window_labelled)
 
@@ -160,50 +160,6 @@ def test_a_document_in_the_middle_of_leaving_is_checked_as_itself(app, service):
     gate.open()
     service.wait_report(page="destino")
     assert_no_other_window(app, 0.5)
-
-
-# --------------------------------------------------------------------------- page dialogs
-
-def test_alert_shows_nothing_and_confirm_gives_a_rejected_promise(app, service):
-    on_load = r"""
-      var r = {page: 'dialogos'};
-      r.alert = String(window.alert('Olá!'));
-      var c = window.confirm('Continuar?');
-      r.confirm_is_promise = c instanceof Promise;
-      r.prompt = window.prompt('Nome?', 'padrão');
-      var f = document.getElementById('f').contentWindow;
-      f.alert('do quadro'); r.frame_confirm = f.confirm('do quadro?'); r.frame_prompt = f.prompt('do quadro');
-      c.then(function (v) { r.confirm = {resolved: String(v)}; },
-             function (e) { r.confirm = {rejected: String(e && e.message), is_error: e instanceof Error}; })
-       .then(function () { report(r); });
-    """
-    service.route("/entrar", page("Entrar", on_load, body='<iframe id="f" src="/quadro"></iframe>'))
-    service.route("/quadro", svc.Reply("<!doctype html><p>quadro</p>"))
-    app.start()
-    acc = app.accessible()
-    r = service.wait_report(page="dialogos")
-    assert r["alert"] == "undefined"
-    assert r["confirm_is_promise"] is True
-    assert r["confirm"] == {"rejected": REFUSED.format("plugin:dialog|ask"), "is_error": True}
-    assert (r["prompt"], r["frame_confirm"], r["frame_prompt"]) == (None, False, None)
-    acc.assert_no_dialog(2.0)
-    assert_no_other_window(app, 0.1)
-
-
-def test_a_page_that_asks_before_leaving_is_left_without_a_dialog(app, service, home):
-    on_load = ("addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = 'Sair?'; return 'Sair?'; });"
-               " document.body.addEventListener('click', function () {"
-               "   setTimeout(function () { location.href = '/depois'; }, 100); });"
-               " report({page: 'pronta'});")
-    service.route("/entrar", page("Entrar", on_load, body='<div style="position:fixed;inset:0"></div>'))
-    service.route("/depois", page("Depois", "report({page: 'depois'});"))
-    app.start()
-    service.wait_report(page="pronta")
-    acc = app.accessible()
-    # A click first: the engine asks before leaving only pages that the user has touched.
-    click_window(app.main_window())
-    service.wait_report(page="depois", timeout=5)
-    assert print_dialogs(acc) == [] and acc.dialogs() == []
 
 
 # --------------------------------------------------------------------------- imprimir

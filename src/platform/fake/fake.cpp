@@ -150,6 +150,15 @@ void Window::ask(Question question, std::function<void(Answer)> on_answer) {
   w->questions.push_back({std::move(question), std::move(on_answer)});
 }
 
+void Window::show_page_dialog(PageDialog dialog, std::function<void(PageDialogResult)> on_result) {
+  auto w = record_.lock();
+  if (!w || !w->open) {
+    if (on_result) on_result({});
+    return;
+  }
+  w->page_dialogs.push_back({std::move(dialog), std::move(on_result)});
+}
+
 namespace {
 std::vector<std::string>& language_names() {
   static std::vector<std::string> names{"C"};
@@ -211,6 +220,16 @@ void close(AppRecord& app, const std::string& label) {
   w->open = false;
   app.windows.erase(it);
   for (size_t i = 0; i < w->questions.size(); ++i) answer_question(*w, i, Answer::dismissed);
+  for (size_t i = 0; i < w->page_dialogs.size(); ++i) answer_page_dialog(*w, i, {});
+}
+
+bool answer_page_dialog(WindowRecord& window, size_t index, PageDialogResult result) {
+  if (index >= window.page_dialogs.size() || window.page_dialogs[index].answered) return false;
+  window.page_dialogs[index].answered = true;
+  // A copy: the answer may show the next dialog, which grows the list.
+  std::function<void(PageDialogResult)> on_result = window.page_dialogs[index].on_result;
+  if (on_result) on_result(std::move(result));
+  return true;
 }
 
 bool answer_question(WindowRecord& window, size_t index, Answer answer) {

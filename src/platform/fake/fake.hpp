@@ -36,6 +36,14 @@ struct WindowRecord {
     bool answered = false;
   };
   std::vector<Asked> questions;
+  // The page dialogs shown in the window, in order; a test answers them with
+  // fake::answer_page_dialog.
+  struct PageDialogShown {
+    PageDialog dialog;
+    std::function<void(PageDialogResult)> on_result;
+    bool answered = false;
+  };
+  std::vector<PageDialogShown> page_dialogs;
   std::weak_ptr<AppRecord> app;  // for close(), which takes the window off the open ones
 };
 
@@ -90,6 +98,10 @@ void close(AppRecord& app, const std::string& label);
 // The user answers question `index` (in the order asked) of the window; false when there is no
 // such question or it was answered already.
 bool answer_question(WindowRecord& window, size_t index, Answer answer);
+
+// The user answers page dialog `index` (in the order shown) of the window; false when there is no
+// such dialog or it was answered already.
+bool answer_page_dialog(WindowRecord& window, size_t index, PageDialogResult result);
 
 // What user_language_names() returns (by default: "C").
 void set_language_names(std::vector<std::string> names);

@@ -112,7 +112,9 @@ void on_shutdown(GApplication*, gpointer data) {
   if (app->window_state) window_state_save(*app);
 }
 
-void on_quit(GSimpleAction*, GVariant*, gpointer data) { g_application_quit(G_APPLICATION(data)); }
+// Ctrl+Q: every window's page is asked first (page_dialogs.cpp); the session-end signals quit at
+// once.
+void on_quit(GSimpleAction*, GVariant*, gpointer data) { quit_asking(*static_cast<AppRecord*>(data)); }
 
 }  // namespace
 
@@ -241,7 +243,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   }
 
   static const GActionEntry app_actions[] = {{"quit", gtk::on_quit, nullptr, nullptr, nullptr, {}}};
-  g_action_map_add_action_entries(G_ACTION_MAP(gapp), app_actions, G_N_ELEMENTS(app_actions), gapp);
+  g_action_map_add_action_entries(G_ACTION_MAP(gapp), app_actions, G_N_ELEMENTS(app_actions), app.get());
   const auto accel = [&](const char* action, std::initializer_list<const char*> keys) {
     std::vector<const char*> list(keys);
     list.push_back(nullptr);

@@ -43,35 +43,6 @@ constexpr std::string_view world_script = R"JS((() => {
   });
 })();)JS";
 
-// The dialog plugin's page script: a page's alert and confirm become calls over the bridge.
-// Those commands have no grant, so an alert shows nothing and a confirmation answers with a
-// rejected promise. Frames keep the engine's own functions, whose dialogs are never shown.
-constexpr std::string_view dialog_script = R"JS((() => {
-  const post = window.postMessage.bind(window);
-  const listen = window.addEventListener.bind(window);
-  const unlisten = window.removeEventListener.bind(window);
-  const prefix = 'dialog-' + Math.random().toString(36).slice(2) + '-';
-  let next = 0;
-  const invoke = (cmd, args) => new Promise((resolve, reject) => {
-    const id = prefix + (next++);
-    const onReply = (event) => {
-      const m = event.data;
-      if (event.source !== window || m === null || typeof m !== 'object' || m.__bridge !== 'reply' || m.id !== id) return;
-      unlisten('message', onReply);
-      if (m.ok) resolve(m.value); else reject(new Error(m.error));
-    };
-    listen('message', onReply);
-    post({ __bridge: 'invoke', id, cmd, args }, '*');
-  });
-  const text = (value) => { try { return value === undefined ? '' : String(value); } catch (e) { return ''; } };
-  window.alert = function alert(message) {
-    invoke('plugin:dialog|message', { message: text(message) }).catch(() => {});
-  };
-  window.confirm = function confirm(message) {
-    return invoke('plugin:dialog|ask', { message: text(message) });
-  };
-})();)JS";
-
 void add_script(WebKitUserContentManager* ucm, std::string_view source, const char* world) {
   const std::string text(source);
   UserScriptPtr script(
@@ -130,14 +101,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 }  // namespace
 
-void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm) {
+void bridge_attach(AppRecord&, WindowRecord& window, WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm, handler_name, world_name);
   g_signal_connect_data(ucm, (std::string("script-message-with-reply-received::") + handler_name).c_str(),
                         G_CALLBACK(on_message), new std::shared_ptr<WindowRecord>(window.self.lock()),
                         [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); },
                         GConnectFlags(0));
   add_script(ucm, world_script, world_name);
-  if (app.dialogs) add_script(ucm, dialog_script, nullptr);
 }
 
 }  // namespace platform::gtk

@@ -16,6 +16,7 @@ constexpr const char* temp_suffix = ".wkdownload";
 struct Download {
   std::shared_ptr<DownloadHook> hook;
   std::weak_ptr<AppRecord> app;
+  std::weak_ptr<WindowRecord> window;
   bool failed = false;
   bool reported = false;
 };
@@ -69,6 +70,23 @@ std::optional<std::string> local_path(const gchar* destination) {
   return std::string(path.get());
 }
 
+// The save button of the engine's PDF viewer (WebKitGTK 2.50) downloads the document from a blob:
+// address of the viewer's own scheme, always suggesting "document.pdf".
+constexpr const char* viewer_blob_prefix = "blob:webkit-pdfjs-viewer:";
+
+std::optional<DownloadRequest::ShownDocument> shown_document(WebKitDownload* download, const Download& d) {
+  const gchar* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  auto w = d.window.lock();
+  if (!uri || !g_str_has_prefix(uri, viewer_blob_prefix) || !w || !w->view) return std::nullopt;
+  WebKitWebResource* resource = webkit_web_view_get_main_resource(w->view);
+  WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+  const gchar* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+  if (!type || g_ascii_strcasecmp(type, "application/pdf") != 0) return std::nullopt;
+  const gchar* address = webkit_web_resource_get_uri(resource);
+  const gchar* suggested = webkit_uri_response_get_suggested_filename(response);
+  return DownloadRequest::ShownDocument{address ? address : "", suggested ? suggested : ""};
+}
+
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
   Download* d = download_of(data);
   auto record = d->app.lock();
@@ -79,6 +97,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     request.downloads_dir = record->downloads_dir;
     request.temp_suffix = temp_suffix;
     request.exists = occupied;
+    request.shown_document = shown_document(download, *d);
     App app(record);
     chosen = d->hook->requested(app, request);
   }
@@ -154,7 +173,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   }
   webkit_download_set_allow_overwrite(download, FALSE);
 
-  auto* d = new Download{owner->options.on_download, owner->app};
+  auto* d = new Download{owner->options.on_download, owner->app, owner};
   g_object_set_data_full(G_OBJECT(download), "orvel-download", d, [](gpointer p) { delete download_of(p); });
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), d);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), d);

@@ -1,8 +1,10 @@
 #pragma once
 // Shared state of the GTK backend. Only platform/gtk/ includes this header.
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,6 +19,8 @@ namespace platform {
 namespace gtk {
 using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
 struct FindBar;
+struct PageDialogState;
+struct Quitting;
 }  // namespace gtk
 
 struct PrintJob;
@@ -34,10 +38,13 @@ struct WindowRecord {
   // names the new address, but the old document still runs; the command bridge checks calls
   // against this one.
   std::string document_uri;
+  std::uint64_t document_number = 0;  // counts the documents the top frame has shown
   bool load_pending = false;
+  bool program_load = false;  // a load of Window::load is on its way: the page is left unasked
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
   double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
+  std::shared_ptr<gtk::PageDialogState> page_dialogs;  // platform/gtk/page_dialogs.cpp
   bool page_gone = false;         // the page process ended and no page has committed since
   bool filter_active = false;     // the document filter is in the view's content manager
   // The latest navigations whose answer was left to the document filter, oldest first.
@@ -61,6 +68,17 @@ struct PrintJob {
   gtk::Ref<WebKitPrintOperation> operation;
   GtkWidget* dialog = nullptr;  // a toplevel, owned by GTK; set while it is shown
   bool printing = false;        // "Print" was chosen: the job lasts until the operation finishes
+
+  // A PDF document shown by the engine's viewer goes to the printer as it is, in place of the
+  // print operation: its bytes (once read from the view), and what the dialog chose.
+  std::uint64_t id = 0;
+  bool pdf = false;
+  std::string pdf_title;
+  gtk::Owned<GBytes, g_bytes_unref> pdf_data;
+  bool pdf_unreadable = false;
+  gtk::Ref<GtkPrinter> printer;
+  gtk::Ref<GtkPrintSettings> settings;
+  gtk::Ref<GtkPageSetup> page_setup;
 };
 
 struct AppRecord {
@@ -84,6 +102,8 @@ struct AppRecord {
   std::shared_ptr<DocumentFilters> document_filters;
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
+  std::uint64_t print_jobs_started = 0;
+  std::shared_ptr<gtk::Quitting> quitting;  // the quit command is asking the windows in turn
   std::optional<std::string> downloads_dir;  // the user's downloads folder, read once at build
   bool setup_done = false;
   bool software_rendering = false;  // web views are painted without the GL compositor
@@ -151,6 +171,12 @@ void print_dialog_attach(WindowRecord& window);
 
 // Permission requests (platform/gtk/permissions.cpp): the view's permission-request signal.
 void permissions_attach_view(WindowRecord& window);
+
+// Pages' dialogs and the question before a page is left (platform/gtk/page_dialogs.cpp): the
+// view's script-dialog and close signals and the window's delete event; and the quit command,
+// which asks every window's page in turn before the loop ends.
+void page_dialogs_attach(WindowRecord& window);
+void quit_asking(AppRecord& app);
 
 // Desktop notifications (platform/gtk/notifications.cpp): the context's notification
 // permissions and the application's click action, once; the view's show-notification signal.

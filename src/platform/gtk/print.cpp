@@ -3,9 +3,20 @@
 // The dialog is shown without a loop of its own, so that several print windows can each have
 // theirs and nothing waits for the user's choice. On "Print" the engine's print operation prints
 // with the chosen printer and settings; its result is ignored.
-#include <gtk/gtkunixprint.h>
+//
+// A PDF document is shown by the engine's own viewer (WebKitGTK 2.50: a script viewer in a frame
+// of the view), and the print operation prints what the view paints, which is the viewer's
+// toolbar over an empty page. So a window that shows a PDF prints the document itself: its bytes
+// (the view's main resource) go to the chosen printer as a print job of their own, through an
+// anonymous memory file. The viewer's own print button ends in the view's "print" signal, as a
+// page's window.print() does.
+#include <sys/mman.h>
+#include <cerrno>
+#include <unistd.h>
 
 #include <algorithm>
+
+#include "core/documento.hpp"
 
 #include "platform/gtk/internal.hpp"
 
@@ -36,7 +47,116 @@ gboolean on_release_job(gpointer data) {
 // Released from an idle callback: the engine is still inside its own signal here.
 void on_print_finished(WebKitPrintOperation*, gpointer data) { g_idle_add(on_release_job, data); }
 
+// ---- PDF documents ---------------------------------------------------------------------------
+
+bool shows_pdf(WebKitWebView* view) {
+  WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+  WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+  const gchar* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+  return type && g_ascii_strcasecmp(type, "application/pdf") == 0;
+}
+
+// Callbacks that may outlive their job find it by number.
+struct JobRef {
+  std::weak_ptr<AppRecord> app;
+  std::uint64_t id;
+  PrintJob* get() const {
+    auto a = app.lock();
+    if (!a) return nullptr;
+    for (const auto& j : a->print_jobs)
+      if (j->id == id) return j.get();
+    return nullptr;
+  }
+};
+void free_job_ref(gpointer data) { delete static_cast<JobRef*>(data); }
+
+struct SentJob {
+  JobRef job;
+  int fd;
+};
+
+void on_pdf_sent(GtkPrintJob*, gpointer data, const GError*) {
+  auto* sent = static_cast<SentJob*>(data);
+  close(sent->fd);
+  // Let go of the job once GTK is out of its own callback.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        if (PrintJob* j = static_cast<JobRef*>(p)->get()) end_job(j);
+        return G_SOURCE_REMOVE;
+      },
+      new JobRef(sent->job), free_job_ref);
+}
+
+// Nothing to print after all: the job ends, with its dialog when that is still open.
+void drop_pdf(PrintJob* job) {
+  job->printing = false;
+  if (!job->dialog) end_job(job);
+}
+
+// The document's bytes to the chosen printer, once both are there. A document that could not be
+// read prints nothing.
+void send_pdf(PrintJob* job) {
+  if (!job->printing || !job->printer || (!job->pdf_data && !job->pdf_unreadable)) return;
+  if (job->pdf_unreadable) {
+    drop_pdf(job);
+    return;
+  }
+  gsize size = 0;
+  const auto* bytes = static_cast<const char*>(g_bytes_get_data(job->pdf_data.get(), &size));
+  const int fd = memfd_create("document.pdf", MFD_CLOEXEC);
+  bool written = fd >= 0;
+  for (gsize done = 0; written && done < size;) {
+    const ssize_t n = write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<gsize>(n);
+  }
+  auto print = Ref<GtkPrintJob>::adopt(gtk_print_job_new(job->pdf_title.c_str(), job->printer.get(),
+                                                         job->settings.get(), job->page_setup.get()));
+  ErrorOut error;
+  if (!written || lseek(fd, 0, SEEK_SET) != 0 || !gtk_print_job_set_source_fd(print.get(), fd, error.ptr())) {
+    if (fd >= 0) close(fd);
+    drop_pdf(job);
+    return;
+  }
+  // The job holds its own reference until it has been sent.
+  gtk_print_job_send(print.get(), on_pdf_sent, new SentJob{JobRef{job->app, job->id}, fd},
+                     [](gpointer p) { delete static_cast<SentJob*>(p); });
+}
+
+void on_pdf_data(GObject* resource, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<JobRef> ref(static_cast<JobRef*>(data));
+  gsize size = 0;
+  ErrorOut error;
+  guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &size, error.ptr());
+  PrintJob* job = ref->get();
+  if (!job) {
+    g_free(bytes);
+    return;
+  }
+  if (bytes)
+    job->pdf_data.reset(g_bytes_new_take(bytes, size));
+  else
+    job->pdf_unreadable = true;
+  send_pdf(job);
+}
+
+void start_pdf_printing(PrintJob* job, GtkPrintUnixDialog* dialog) {
+  GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+  if (!printer || !gtk_printer_accepts_pdf(printer)) return;  // nothing it could print
+  job->printer = Ref<GtkPrinter>::retain(printer);
+  job->settings = Ref<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(dialog));
+  job->page_setup = Ref<GtkPageSetup>::retain(gtk_print_unix_dialog_get_page_setup(dialog));
+  job->printing = true;
+  send_pdf(job);
+}
+
 void start_printing(PrintJob* job, GtkPrintUnixDialog* dialog) {
+  if (job->pdf) {
+    start_pdf_printing(job, dialog);
+    return;
+  }
   WebKitPrintOperation* operation = job->operation.get();
   auto settings = Ref<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(dialog));
   webkit_print_operation_set_print_settings(operation, settings.get());
@@ -89,14 +209,27 @@ void print_dialog_show(WindowRecord& w) {
   auto job = std::make_unique<PrintJob>();
   job->app = app;
   job->window = w.self;
-  job->operation = Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w.view));
+  job->id = ++app->print_jobs_started;
+  job->pdf = shows_pdf(w.view);
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, w.window);
   auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
-  gtk_print_unix_dialog_set_manual_capabilities(
-      unix_dialog, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
-                                        GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
-                                        GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
-                                        GTK_PRINT_CAPABILITY_SCALE));
+  if (job->pdf) {
+    // The printing system lays the document's pages out itself (copies, page ranges, pages per
+    // sheet); the dialog offers what the chosen printer can do.
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(w.view);
+    WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+    const gchar* suggested = response ? webkit_uri_response_get_suggested_filename(response) : nullptr;
+    const gchar* uri = webkit_web_resource_get_uri(resource);
+    job->pdf_title = core::nome_do_documento(suggested ? suggested : "", uri ? uri : "");
+    webkit_web_resource_get_data(resource, nullptr, on_pdf_data, new JobRef{app, job->id});
+  } else {
+    job->operation = Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w.view));
+    gtk_print_unix_dialog_set_manual_capabilities(
+        unix_dialog, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
+                                          GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
+                                          GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+                                          GTK_PRINT_CAPABILITY_SCALE));
+  }
   gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   g_signal_connect(dialog, "response", G_CALLBACK(on_print_response), job.get());

@@ -85,6 +85,7 @@ void report_failure(const WindowRecord& w, const gchar* uri, LoadFailure kind) {
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
   WindowRecord* w = record_of(data);
+  w->program_load = false;
   // The window's document filter stopped it: no failure, the navigation hook's matter.
   if (document_filter_blocked(*w, error, uri)) return TRUE;
   if (!w->options.on_load_failed) return FALSE;
@@ -150,7 +151,12 @@ AppBuilder& AppBuilder::quit_on_session_signals() {
 // ---- Window handle: loading and closing -------------------------------------------------------
 
 void Window::load(const std::string& url) {
-  if (auto w = record_.lock(); w && w->view) webkit_web_view_load_uri(w->view, url.c_str());
+  auto w = record_.lock();
+  if (!w || !w->view) return;
+  // The program's own loads (a page again after a crash, the notice of a failed load) leave the
+  // page without its question: the user did not ask to leave.
+  w->program_load = true;
+  webkit_web_view_load_uri(w->view, url.c_str());
 }
 
 // The engine has no load that takes over the current history entry; the page does, with
@@ -158,6 +164,7 @@ void Window::load(const std::string& url) {
 void Window::replace(const std::string& url) {
   auto w = record_.lock();
   if (!w || !w->view) return;
+  w->program_load = true;  // the program's own load, as in load()
   if (w->page_gone || w->document_uri.empty()) {
     webkit_web_view_load_uri(w->view, url.c_str());
     return;
@@ -172,6 +179,7 @@ void Window::replace(const std::string& url) {
 void Window::reload() {
   auto w = record_.lock();
   if (!w || !w->view) return;
+  w->program_load = true;  // the program's own load, as in load()
   if (webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(w->view)))
     webkit_web_view_reload(w->view);
   else

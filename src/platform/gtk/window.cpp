@@ -82,6 +82,7 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
 
 gboolean route_navigation(WindowRecord& w, WebKitPolicyDecision* decision, const std::string& uri, Route route) {
   if (route == Route::load) return FALSE;
+  w.program_load = false;  // a refused load of the program's own leaves nothing to skip
   if (decision) webkit_policy_decision_ignore(decision);
   if (route == Route::hand_over) app_of(w).open_url(uri);
   return TRUE;
@@ -100,12 +101,15 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     case WEBKIT_LOAD_COMMITTED: {
       w->load_pending = false;
       w->page_gone = false;
+      w->program_load = false;
+      ++w->document_number;
       const gchar* uri = webkit_web_view_get_uri(view);
       w->document_uri = uri ? uri : "";
       break;
     }
     case WEBKIT_LOAD_FINISHED:
       w->load_pending = false;  // a load that never committed leaves the old document in place
+      w->program_load = false;
       break;
     case WEBKIT_LOAD_REDIRECTED:
       break;
@@ -122,23 +126,6 @@ void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   if (w->load_pending) return;
   const gchar* uri = webkit_web_view_get_uri(view);
   w->document_uri = uri ? uri : "";
-}
-
-// No native alert, confirm, prompt or leave-page dialog is ever shown: an alert is dropped, a
-// confirmation or prompt is answered as cancelled, and leaving a page is always allowed.
-gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
-  switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-      break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-      break;
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-    case WEBKIT_SCRIPT_DIALOG_PROMPT:  // an untouched prompt answers null
-      break;
-  }
-  return TRUE;
 }
 
 // ---- Zoom and window actions -----------------------------------------------------------------
@@ -283,8 +270,8 @@ Result<Window> App::build_window(WindowOptions options) {
   g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
-  g_signal_connect(w->view, "script-dialog", G_CALLBACK(on_script_dialog), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
+  page_dialogs_attach(*w);
   keys_attach(*w);
   context_menu_attach(*w);
   print_dialog_attach(*w);

@@ -172,6 +172,10 @@ def dialogs_of_app_acc(app_acc):
     _pump()
     out = []
     for top in children(app_acc):
+        # Not into the program's windows (frames): their web content lives in the page's process,
+        # which cannot answer while its page waits for a dialog. Dialogs are windows of their own.
+        if role(top) == pyatspi.ROLE_FRAME:
+            continue
         for a in walk(top, max_depth=3):
             if role(a) in DIALOG_ROLES and showing(a):
                 out.append(a)
