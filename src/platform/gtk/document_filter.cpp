@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/gtk/internal.hpp"
 
 namespace platform {
@@ -60,6 +62,17 @@ void on_compiled(GObject* store, GAsyncResult* result, gpointer data) {
     if (auto w = weak.lock()) add_filter(*w, entry.filter.get());
 }
 
+// The engine shows a PDF in a viewer of its own, a frame of the PDF's document under its
+// internal scheme (WebKitGTK 2.50: webkit-pdfjs-viewer://pdfjs/web/viewer.html), which it loads
+// without asking the navigation hook. The window's rules know nothing of it; it is let through.
+std::string with_the_engines_viewer(const std::string& rules) {
+  nlohmann::json list = nlohmann::json::parse(rules, nullptr, false);
+  if (!list.is_array()) return rules;  // the engine will refuse it and say why
+  list.push_back({{"trigger", {{"url-filter", "^webkit-pdfjs-viewer:"}, {"resource-type", {"document"}}}},
+                  {"action", {{"type", "ignore-previous-rules"}}}});
+  return list.dump();
+}
+
 }  // namespace
 
 void document_filter_attach(AppRecord& app, WindowRecord& w, WebKitUserContentManager* ucm) {
@@ -83,7 +96,8 @@ void document_filter_attach(AppRecord& app, WindowRecord& w, WebKitUserContentMa
   }
   const std::string identifier = "document-filter-" + std::to_string(filters.by_text.size());
   filters.by_text[text].waiting.push_back(w.self);
-  BytesPtr bytes(g_bytes_new(text.data(), text.size()));
+  const std::string rules = with_the_engines_viewer(text);
+  BytesPtr bytes(g_bytes_new(rules.data(), rules.size()));
   webkit_user_content_filter_store_save(filters.store.get(), identifier.c_str(), bytes.get(), nullptr, on_compiled,
                                         new Compiling{app.self, text});
 }
