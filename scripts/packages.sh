@@ -16,7 +16,7 @@ TEST_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file lintian rpm librsvg2-common gir1.2-gdkpixbuf-2.0
   hunspell-pt-br hunspell-en-us
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
-  pulseaudio
+  pulseaudio gsettings-desktop-schemas
   poppler-utils
 )
 

@@ -10,6 +10,13 @@ void equipar_janela(platform::WindowOptions& janela, core::KeySet teclas, const 
                      .previous = "Resultado anterior",
                      .next = "Próximo resultado",
                      .no_match = "Nenhum resultado"};
+  janela.file_chooser = platform::FileChooserTexts{.choose_file = "Escolher arquivo",
+                                                   .choose_files = "Escolher arquivos",
+                                                   .choose_folder = "Escolher pasta",
+                                                   .accept = "_Abrir",
+                                                   .cancel = "_Cancelar",
+                                                   .page_filter = "Arquivos aceitos pela página",
+                                                   .all_files = "Todos os arquivos"};
   const bool ferramentas = settings.developer_tools;
   janela.menu_items = [ferramentas](core::MenuItem item) { return core::keep_menu_item(item, ferramentas); };
   janela.developer_tools = ferramentas;

@@ -1,15 +1,15 @@
 #pragma once
-// What every window of the program offers over its page: its keys, the find bar in the
-// program's language, and the engine's context menu without the items that would open another
-// window, download, or open the inspector.
+// What every window of the program offers over its page: its keys, the find bar and the file
+// chooser in the program's language, and the engine's context menu without the items that would
+// open another window, download, or open the inspector.
 #include "core/keys.hpp"
 #include "core/settings.hpp"
 #include "platform/window.hpp"
 
 namespace app {
 
-// The window keys of `teclas`, the find bar's texts, the context-menu filter and the developer
-// tools of the build.
+// The window keys of `teclas`, the find bar's and the file chooser's texts, the context-menu
+// filter and the developer tools of the build.
 void equipar_janela(platform::WindowOptions& janela, core::KeySet teclas, const core::Settings& settings);
 
 }  // namespace app

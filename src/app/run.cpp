@@ -104,7 +104,8 @@ void run(int argc, char** argv) {
       .notifications(core::origens_com_notificacoes())
       .spell_checking(core::idiomas_ortografia(platform::user_language_names()))
       .setup([settings](platform::App& app) { return setup(app, *settings); })
-      .quit_on_session_signals();
+      .quit_on_session_signals()
+      .desktop_preferences();
 
   *settings = make_settings_on_thread();
   platform::Result<platform::App> app = builder.build(platform_config(*settings), argc, argv);

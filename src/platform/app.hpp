@@ -109,6 +109,11 @@ class AppBuilder {
   // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) end the event loop as the
   // quit command does; a second one while the program ends stops it at once.
   AppBuilder& quit_on_session_signals();
+  // The desktop's colour scheme and contrast reach every window's pages (prefers-color-scheme,
+  // prefers-contrast; the toolkit's own widgets follow too), and follow it when they change.
+  // Its text size reaches them without it: the engine zooms pages by the toolkit's font
+  // resolution, on top of the view's own zoom.
+  AppBuilder& desktop_preferences();
 
   // Builds the application. When another copy of the program is running, this launch is handed
   // over to it and the process ends here with status 0.

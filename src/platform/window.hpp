@@ -55,6 +55,17 @@ struct FindBarTexts {
   std::string no_match;  // shown while the text is nowhere on the page
 };
 
+// The texts of the file chooser that a page's file input opens, in the program's language.
+struct FileChooserTexts {
+  std::string choose_file;    // the title for one file
+  std::string choose_files;   // for several (the input's "multiple")
+  std::string choose_folder;  // for a folder (the input's "webkitdirectory")
+  std::string accept;         // the buttons, with a mnemonic: "_Abrir", "_Cancelar"
+  std::string cancel;
+  std::string page_filter;    // the filter made of the input's accept list
+  std::string all_files;      // and the one that shows every file
+};
+
 enum class PageLoad { started, finished };
 using PageLoadHook = std::function<void(Window&, PageLoad)>;
 
@@ -121,6 +132,10 @@ struct WindowOptions {
   bool desktop_notifications = false;
   ProcessGoneHook on_process_gone;  // none: the view stays empty
   LoadFailedHook on_load_failed;    // none: the engine's own error page
+  // A page's file input opens the desktop's file chooser (its portal where one answers, the
+  // toolkit's dialog otherwise), attached to the window, with the input's accept list as a
+  // filter. None: the engine's own chooser.
+  std::optional<FileChooserTexts> file_chooser;
   // None: no dialog shows; an alert is dropped, confirm answers false, prompt null, and a page is
   // always left.
   PageDialogHook on_page_dialog;

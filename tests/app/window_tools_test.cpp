@@ -1,6 +1,7 @@
 // What the program's windows offer over their page: the main window every window key, a print
-// window reload, find and print only; in both the find bar's texts and a context menu without
-// new windows, downloads or the inspector (which a build with the developer tools keeps).
+// window reload, find and print only; in both the find bar's and the file chooser's texts and a
+// context menu without new windows, downloads or the inspector (which a build with the developer
+// tools keeps).
 #include "app/imprimir.hpp"
 #include "app/page_tools.hpp"
 #include "app/run.hpp"
@@ -16,6 +17,9 @@ const platform::WindowOptions& built(const ProgramTest& t, std::size_t i) { retu
 void expect_page_tools(const platform::WindowOptions& o, bool developer_tools) {
   EXPECT_EQ(o.find_bar.no_match, "Nenhum resultado") << o.label;
   EXPECT_FALSE(o.find_bar.placeholder.empty()) << o.label;
+  ASSERT_TRUE(o.file_chooser) << o.label;
+  EXPECT_EQ(o.file_chooser->choose_files, "Escolher arquivos") << o.label;
+  EXPECT_EQ(o.file_chooser->all_files, "Todos os arquivos") << o.label;
   ASSERT_TRUE(o.menu_items) << o.label;
   EXPECT_FALSE(o.menu_items(MenuItem::open_link_in_new_window)) << o.label;
   EXPECT_FALSE(o.menu_items(MenuItem::download_image)) << o.label;

@@ -11,6 +11,7 @@ from harness.app import App
 from harness.home import Home
 from harness.net import Network
 from harness.notifications import Notifications
+from harness.portal import Portal
 from harness.sound import SoundServer
 from harness.service import FakeService
 
@@ -140,6 +141,16 @@ def notifications(app, workdir):
 
 
 @pytest.fixture
+def portal(app, workdir):
+    """A recording desktop portal (settings and file chooser) for this test, not started yet:
+    `portal.start(color_scheme=1)` before the program starts (set up after `app`, like
+    `notifications`)."""
+    p = Portal(os.path.join(workdir, "portal.jsonl"))
+    yield p
+    p.stop()
+
+
+@pytest.fixture
 def microphone(app, home, workdir):
     """A sound server with one silent microphone for this test (set up after `app`, like
     `notifications`)."""
@@ -168,6 +179,9 @@ def pytest_runtest_makereport(item, call):
     n = item.funcargs.get("notifications")
     if n is not None:
         rep.sections.append(("notification server", n.describe()))
+    p = item.funcargs.get("portal")
+    if p is not None and p.proc is not None:
+        rep.sections.append(("portal", p.describe()))
     if wd is not None:
         try:
             shot = display.screenshot(os.path.join(wd, "failure.png"))

@@ -158,6 +158,7 @@ def test_location_is_asked_once_per_host_and_the_answer_holds_for_the_run(app, s
     assert f"{SERVICE_HOST} quer saber sua localização." in q.labels()
     assert set(q.buttons()) == {ALLOW, BLOCK}
     assert transient_for(dialog_window(app)) == app.main_window().id, "the question belongs to the main window"
+    assert q.name == "Orvel Lumatra", "named by its title over AT-SPI, not by its type"
     q.click(ALLOW)
     q.wait_closed()
     first = service.wait_report(geo=1)

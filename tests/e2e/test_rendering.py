@@ -14,9 +14,9 @@ from nav_pages import page
 GPU = bool(glob.glob("/dev/dri/renderD*"))
 # The engine's and the toolkit's switches that the program sets for itself without a GPU.
 ENGINE_SWITCHES = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
-                   "GDK_GL": "disable", "WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null/none"}
+                   "GDK_GL": "disable"}
 # Left out of the program's environment here whatever the run of the suite sets.
-AMBIENT = tuple(ENGINE_SWITCHES) + ("ORVEL_RENDERING",)
+AMBIENT = tuple(ENGINE_SWITCHES) + ("ORVEL_RENDERING", "WEBKIT_WEB_RENDER_DEVICE_FILE")
 
 
 def web_process(app):
@@ -37,12 +37,11 @@ def loads_opengl_es(pid):
         return "libGLESv2" in f.read()
 
 
-def loads_a_gl_driver(pid):
-    """A GL vendor library (Mesa's, and with it LLVM, or another one) is mapped: GLX or EGL was set
-    up in that process."""
+def loads_glx(pid):
+    """GLX's vendor library (Mesa's, and with it LLVM, or another one) is mapped: GDK set up GLX in
+    that process. (The engine's own EGL query for the render device loads EGL's either way.)"""
     with open(f"/proc/{pid}/maps") as f:
-        maps = f.read()
-    return "/libEGL_" in maps or "/libGLX_" in maps
+        return "/libGLX_" in f.read()
 
 
 @pytest.mark.parametrize("env, composited, warning", [
@@ -55,8 +54,8 @@ def test_pages_use_the_gl_compositor_only_where_it_pays(app, service, env, compo
     app.start(env=env, unset=AMBIENT)
     service.wait_report(page="entrar")  # the page is painted and its load has ended either way
     assert loads_opengl_es(web_process(app)) == composited
-    # Without the compositor the window's own process never sets up GL either.
-    assert loads_a_gl_driver(app.pid) == composited
+    # Without the compositor GDK never sets up GLX in the window's own process.
+    assert loads_glx(app.pid) == composited
     err = app.run.stderr
     assert (warning in err) if warning else ("ORVEL_RENDERING" not in err), err
 

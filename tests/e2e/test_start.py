@@ -88,7 +88,7 @@ def message_gap(acc):
     acc.refresh()
     # The logo (an SVG image) shows as a panel or an image named by its alternative text.
     logo = a11y.find(doc, lambda a: a11y.role(a) in (pyatspi.ROLE_PANEL, pyatspi.ROLE_IMAGE), name_="Orvel Lumatra")
-    text = a11y.find(doc, pred=lambda a: a11y.role(a) == pyatspi.ROLE_PARAGRAPH and a11y.showing(a))
+    text = a11y.find(doc, pred=lambda a: a11y.role(a) == pyatspi.ROLE_STATUS_BAR and a11y.showing(a))
     assert logo is not None and text is not None, acc.page_texts(doc)
     _, logo_y, _, logo_h = a11y.extents(logo)
     return a11y.extents(text)[1] - (logo_y + logo_h)

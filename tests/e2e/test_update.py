@@ -118,7 +118,9 @@ def update_dialog(app, timeout=10):
 
 
 def assert_offer(dialog, text):
-    # A typed message dialog is named by its type over AT-SPI: the title comes from X.
+    # Named by its title over AT-SPI (a typed message dialog would be named by its type), and so
+    # titled on X.
+    assert dialog.name == TITLE
     assert dialog.title() == TITLE
     assert dialog.labels() == [TITLE, text]
     assert sorted(dialog.buttons()) == sorted([DOWNLOAD, LATER])

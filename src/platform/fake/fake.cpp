@@ -47,6 +47,10 @@ AppBuilder& AppBuilder::quit_on_session_signals() {
   pending_->session_signals = true;
   return *this;
 }
+AppBuilder& AppBuilder::desktop_preferences() {
+  pending_->desktop_preferences = true;
+  return *this;
+}
 
 Result<App> AppBuilder::build(AppConfig config, int, char**) {
   std::shared_ptr<AppRecord> app(pending_.release());

@@ -55,6 +55,7 @@ struct AppRecord {
   bool opener = false;
   bool dialogs = false;
   bool session_signals = false;
+  bool desktop_preferences = false;
   std::optional<WindowStateOptions> window_state;
   std::optional<std::vector<std::string>> notification_origins;
   std::optional<std::vector<std::string>> spell_languages;

@@ -264,6 +264,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   // program does.
   if (!g_application_get_dbus_connection(gapp)) g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
   app->context = gtk::make_context(*app);
+  gtk::preferences_attach(*app);
   if (app->window_state_options) gtk::window_state_load(*app, App(app).config_dir());
   return App(app);
 }

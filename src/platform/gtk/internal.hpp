@@ -4,6 +4,7 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -25,6 +26,13 @@ struct Quitting;
 
 struct PrintJob;
 
+// The file input that a click is about to open a chooser for (platform/gtk/file_chooser.cpp).
+struct FileInputNote {
+  bool directory = false;  // webkitdirectory
+  std::string accept;      // its accept attribute
+  std::chrono::steady_clock::time_point time;
+};
+
 struct WindowRecord {
   std::string label;
   WindowOptions options;
@@ -43,6 +51,7 @@ struct WindowRecord {
   bool program_load = false;  // a load of Window::load is on its way: the page is left unasked
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
   double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
+  std::optional<FileInputNote> file_input;
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
   std::shared_ptr<gtk::PageDialogState> page_dialogs;  // platform/gtk/page_dialogs.cpp
   bool page_gone = false;         // the page process ended and no page has committed since
@@ -59,6 +68,7 @@ struct WindowRecord {
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
 struct DocumentFilters;     // compiled document filters, platform/gtk/document_filter.cpp
 struct NotificationCenter;  // desktop notifications, platform/gtk/notifications.cpp
+struct DesktopPreferences;  // colour scheme and contrast, platform/gtk/preferences.cpp
 
 // One print request of a window (platform/gtk/print.cpp): the system's print dialog while it is
 // open, then the engine's print operation until it has finished.
@@ -94,12 +104,14 @@ struct AppRecord {
   std::optional<std::vector<std::string>> spell_languages;
   bool spelling_loaded = false;  // the context has been given the languages
   bool session_signals = false;
+  bool desktop_preferences = false;
 
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;
   std::shared_ptr<WindowStateStore> window_state;
   std::shared_ptr<NotificationCenter> notifications;
   std::shared_ptr<DocumentFilters> document_filters;
+  std::shared_ptr<DesktopPreferences> preferences;
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
   std::uint64_t print_jobs_started = 0;
@@ -197,6 +209,15 @@ void session_signals_attach(AppRecord& app);
 bool prepare_rendering();
 // Keeps those switches out of the environment of programs started through `context`.
 void forget_rendering_switch(GAppLaunchContext* context);
+
+// The desktop's preferences (platform/gtk/preferences.cpp): once the application is registered,
+// its colour scheme and contrast as GTK's settings, followed live.
+void preferences_attach(AppRecord& app);
+
+// File choosers (platform/gtk/file_chooser.cpp): a new web view's content manager learns which
+// file input a click opens; the view's run-file-chooser signal.
+void file_chooser_attach(WindowRecord& window, WebKitUserContentManager* ucm);
+void file_chooser_attach_view(WindowRecord& window);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);

@@ -134,7 +134,11 @@ void Window::ask(Question question, std::function<void(Answer)> on_answer) {
   }
   GtkWidget* dialog = gtk_message_dialog_new(w->window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION,
                                              GTK_BUTTONS_NONE, "%s", question.text.c_str());
-  if (const gchar* title = gtk_window_get_title(w->window)) gtk_window_set_title(GTK_WINDOW(dialog), title);
+  if (const gchar* title = gtk_window_get_title(w->window)) {
+    gtk_window_set_title(GTK_WINDOW(dialog), title);
+    // Named by its title for screen readers, not by its type ("Question").
+    atk_object_set_name(gtk_widget_get_accessible(dialog), title);
+  }
   gtk_dialog_add_button(GTK_DIALOG(dialog), question.refuse_label.c_str(), GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), question.confirm_label.c_str(), GTK_RESPONSE_ACCEPT);
   // Enter on a question that came up under the user's typing must not grant anything.

@@ -16,19 +16,20 @@ namespace {
 // still sets up EGL in the UI process (Mesa's llvmpipe: 30-90 ms here) before it starts the first
 // web process; with WEBKIT_DISABLE_COMPOSITING_MODE it skips that, and the web process starts that
 // much earlier. WEBKIT_DISABLE_DMABUF_RENDERER drops the UI side of the compositor's buffer
-// hand-over as well (2 MiB). Two more keep Mesa (and the LLVM it links, about 20 MiB a process)
-// out of the UI process altogether: GDK_GL=disable stops GDK from loading GLX only to rank its X11
-// visuals, and naming a render device that cannot exist stops the engine from asking EGL for the
-// machine's device (it answers "none" on such machines anyway). Only the ones the user has not set
+// hand-over as well (2 MiB). GDK_GL=disable stops GDK from loading GLX only to rank its X11
+// visuals. The engine still asks EGL for the machine's render device, and so loads Mesa (and the
+// LLVM it links, about 20 MiB) in the UI process; naming a device that cannot exist
+// (WEBKIT_WEB_RENDER_DEVICE_FILE) would spare that, but WebKitGTK 2.50.6 then gives pages neither
+// a dark prefers-color-scheme nor prefers-contrast "more", whatever the desktop says (checked
+// with a bare view: a nonexistent path and /dev/zero alike). Only the ones the user has not set
 // are ours.
 struct Switch {
   const char* name;
   const char* value;
 };
-constexpr std::array<Switch, 4> switches{{{"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
+constexpr std::array<Switch, 3> switches{{{"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
                                           {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
-                                          {"GDK_GL", "disable"},
-                                          {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null/none"}}};
+                                          {"GDK_GL", "disable"}}};
 std::array<bool, switches.size()> ours{};
 
 std::optional<std::string> env(const char* name) {

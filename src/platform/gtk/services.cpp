@@ -58,6 +58,9 @@ void App::show_message(MessageDialog spec, std::function<void(bool)> on_answer) 
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GtkDialogFlags(0), type, GTK_BUTTONS_NONE, "%s", spec.title.c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", spec.message.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), spec.title.c_str());
+    // A typed message dialog is named by its type ("Information", "Warning") for screen readers;
+    // it is named by its title instead, as every other window is.
+    atk_object_set_name(gtk_widget_get_accessible(dialog), spec.title.c_str());
     // It belongs to no window: centred on the screen, or the window manager may put it anywhere.
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     if (spec.cancel_label) gtk_dialog_add_button(GTK_DIALOG(dialog), spec.cancel_label->c_str(), GTK_RESPONSE_REJECT);

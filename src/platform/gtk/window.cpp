@@ -210,6 +210,7 @@ Result<Window> App::build_window(WindowOptions options) {
   bridge_attach(*record_, *w, ucm.get());
   if (!o.document_filter.empty()) document_filter_attach(*record_, *w, ucm.get());
   spelling_attach_view(*record_, ucm.get());
+  file_chooser_attach(*w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
@@ -267,6 +268,7 @@ Result<Window> App::build_window(WindowOptions options) {
   downloads_attach_view(*w);
   permissions_attach_view(*w);
   notifications_attach_view(*w);
+  file_chooser_attach_view(*w);
   g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
   g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);

@@ -103,9 +103,10 @@ class Window:
         return set(a.strip() for a in v.split(",")) if v else set()
 
     def transient_for(self):
-        v = self.prop("WM_TRANSIENT_FOR")
-        m = re.search(r"0x[0-9a-fA-F]+", v or "")
-        return int(m.group(0), 16) if m else None
+        # xprop shows this one as "WM_TRANSIENT_FOR(WINDOW): window id # 0x...", without "=".
+        out = _run("xprop", "-id", str(self.id), "WM_TRANSIENT_FOR", check=False)
+        m = re.search(r"window id # (0x[0-9a-fA-F]+)", out)
+        return int(m.group(1), 16) if m else None
 
     def normal_hints(self):
         """WM_NORMAL_HINTS as xprop prints it (min/max size lines)."""
