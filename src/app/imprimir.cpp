@@ -6,6 +6,7 @@
 #include "app/hooks.hpp"
 #include "app/page_tools.hpp"
 #include "app/recuperacao.hpp"
+#include "core/navigation.hpp"
 #include "core/print_rules.hpp"
 
 namespace app {
@@ -33,6 +34,7 @@ platform::CommandResult imprimir(platform::App& app, const core::Settings& setti
   options.inner_size = {core::window_width, core::window_height};
   options.center = true;
   options.on_navigation = navigation_hook;
+  options.document_filter = core::filtro_de_documentos();
   options.on_page_load = on_print_window_load;
   // Reload, find and print again; no history keys.
   equipar_janela(options, core::KeySet::print, settings);
