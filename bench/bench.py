@@ -209,9 +209,12 @@ class SpawnWatch(threading.Thread):
             now = time.monotonic()
             for k in kids:
                 name = comm(int(k))
-                if k not in known and name in KINDS:   # not yet: forked, not yet exec'd
+                # The engine's sandbox starts a page process (and its D-Bus proxy) through bwrap:
+                # the UI process's share ends when it starts bwrap.
+                kind = KINDS.get(name) or ("web" if name == "bwrap" else None)
+                if k not in known and kind:   # not yet: forked, not yet exec'd
                     known.add(k)
-                    self.seen.setdefault(KINDS[name], (now - self.t0) * 1000)
+                    self.seen.setdefault(kind, (now - self.t0) * 1000)
             if self.chromium:
                 # Chromium's renderers are children of its zygote, not of the browser.
                 for p in procs.descendants(self.pid):

@@ -148,7 +148,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE "${ORVEL_PACKAGE_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "web")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
+# The program runs its page processes in the engine's sandbox, which needs bubblewrap and
+# xdg-dbus-proxy (the engine's library depends on them too; the program would not start its
+# pages without them).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, bubblewrap, xdg-dbus-proxy")
 list(JOIN ORVEL_DEB_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 list(JOIN ORVEL_DEB_SUGGESTS ", " CPACK_DEBIAN_PACKAGE_SUGGESTS)
 
@@ -161,7 +164,7 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/Internet")
 set(CPACK_RPM_PACKAGE_URL "${ORVEL_SERVICE_BASE_URL}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${ORVEL_LINUX_DESCRIPTION_TEXT}")
 set(CPACK_PACKAGE_RELOCATABLE OFF)  # files go to /usr, nowhere else
-set(CPACK_RPM_PACKAGE_REQUIRES "ca-certificates")
+set(CPACK_RPM_PACKAGE_REQUIRES "ca-certificates, bubblewrap, xdg-dbus-proxy")
 # CPack has no variable for "Recommends:", and it drops "Suggests:" when the rpm it finds does
 # not answer a bare `rpm --suggests` (Debian's does not); its extra spec lines land in the spec's
 # preamble, where rpmbuild reads them as tags. No /usr/lib/.build-id links: they would clash with

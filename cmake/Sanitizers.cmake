@@ -7,8 +7,11 @@ if(ORVEL_SANITIZE)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     message(FATAL_ERROR "ORVEL_SANITIZE needs GCC or Clang")
   endif()
-  set(ORVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-                            -fno-optimize-sibling-calls)
+  # No vptr check: the engine's JavaScript context, freed late, releases its shared_ptrs through
+  # libstdc++ code that resolves to our binary's instrumented copy, and the engine's objects carry no
+  # type information, so UBSan reported "invalid vptr" inside the engine and ended the program.
+  set(ORVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all
+                            -fno-omit-frame-pointer -fno-optimize-sibling-calls)
   add_compile_options(${ORVEL_SANITIZER_FLAGS})
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,9 +1,11 @@
 # Debian 12 packages the project needs, and a function that installs the missing ones.
 # Sourced by scripts/run.sh and scripts/test.sh.
 
+# bubblewrap and xdg-dbus-proxy: the engine's sandbox, in which the program runs its pages.
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config gperf python3
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
+  bubblewrap xdg-dbus-proxy
 )
 
 TEST_PACKAGES=(

@@ -13,10 +13,11 @@ namespace app {
 // to open; drops it otherwise. Never waits for the handler; a failed hand-over is ignored.
 void abrir_externo(platform::App& app, const core::Url& url);
 
-// Navigation hook (main window and print windows): lets the addresses of the in-window rule load
-// and cancels the others, handing them over.
-bool navigation_hook(platform::App& app, const std::string& url);
-// New-window hook (main window only): no window is created; the address is handed over.
+// Navigation hook (main window and print windows): the one rule's answer for a navigation of
+// the window; the window loads, cancels or hands over accordingly.
+platform::Route navigation_hook(platform::App& app, const platform::Navigation& navigation);
+// New-window hook (main window only): no window is created; the address is handed over or
+// dropped by the same rule.
 void new_window_hook(platform::App& app, const std::string& url);
 
 // Download hook (main window only): saves into the downloads folder under a free name, opens

@@ -7,6 +7,7 @@
 #include "app/hooks.hpp"
 #include "app/recuperacao.hpp"
 #include "core/impressao.hpp"
+#include "core/navigation.hpp"
 
 namespace app {
 namespace {
@@ -33,6 +34,7 @@ platform::CommandResult imprimir(platform::App& app, const core::Settings& setti
   options.inner_size = {core::impressao::window_width, core::impressao::window_height};
   options.center = true;
   options.on_navigation = navigation_hook;
+  options.document_filter = core::filtro_de_documentos();
   options.on_page_load = on_print_window_load;
   // Reload, find and print again; no history keys.
   equipar_janela(options, core::KeySet::print, settings);

@@ -6,6 +6,7 @@
 #include "app/recuperacao.hpp"
 #include "app/verificar_atualizacao.hpp"
 #include "core/desktop_object.hpp"
+#include "core/navigation.hpp"
 
 namespace app {
 
@@ -22,6 +23,7 @@ platform::Result<void> setup(platform::App& app, const core::Settings& settings)
   equipar_janela(main, core::KeySet::main, settings);
   main.top_frame_scripts = {core::desktop_object_script(settings.identity.version, settings.platform_word)};
   main.on_navigation = navigation_hook;
+  main.document_filter = core::filtro_de_documentos();
   main.on_new_window = new_window_hook;
   main.on_download = download_hook(settings);
   PermissionHooks permissions = permission_hooks();

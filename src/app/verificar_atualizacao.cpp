@@ -19,7 +19,8 @@ void check(platform::App app, const std::string& base_url, const std::string& ow
     request.url = base_url + std::string(core::document_path);
     request.deadline = std::chrono::seconds(15);
     request.max_redirects = 4;
-    request.protocols = {"http", "https"};
+    // https only, redirects too: over plain http anyone on the way could name another address.
+    request.protocols = {"https"};
     platform::Result<platform::http::Response> response = platform::http::get(request);
     if (!response) return;
 

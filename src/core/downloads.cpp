@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/text.hpp"
+#include "core/url.hpp"
 
 namespace core {
 namespace {
@@ -155,6 +156,18 @@ constexpr std::array displayed_kinds = {
 };
 
 }  // namespace
+
+bool is_own_link_download(std::string_view page_address, std::string_view link_address) {
+  const std::optional<Url> link = parse_url(link_address);
+  if (!link) return false;
+  if (link->scheme == "data") return true;
+  std::optional<Url> origin = link;
+  if (link->scheme == "blob") origin = parse_url(link_address.substr(std::string_view("blob:").size()));
+  const std::optional<Url> page = parse_url(page_address);
+  if (!origin || !page || !origin->host) return false;
+  if (origin->scheme != "https" && origin->scheme != "http") return false;
+  return origin->scheme == page->scheme && origin->host == page->host && origin->port == page->port;
+}
 
 bool seria_executado(std::string_view content_type, unsigned mode,
                      const std::function<bool(std::string_view, std::string_view)>& is_a) {

@@ -54,6 +54,12 @@ class DestinosEmUso {
   std::set<std::string> held_;
 };
 
+// True when a link with a download attribute, on the page at `page_address`, is one the program
+// downloads itself: a data: address, or an http(s) or blob: address of the page's own origin
+// (same scheme, host and port; a blob: address carries its origin after "blob:"). The engine
+// serialises both addresses, so default ports are already left out.
+bool is_own_link_download(std::string_view page_address, std::string_view link_address);
+
 // True when the system would run the file rather than display it: it is marked executable
 // (`mode` holds the POSIX permission bits), or its content type is an executable, a shared
 // library, a script, a desktop launcher, an AppImage, a package or another installer.

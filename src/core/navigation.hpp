@@ -1,6 +1,6 @@
 #pragma once
-// Which addresses a window may show, and which ones are handed to the system instead.
-// Both rules read only the normalised scheme and host of a URL as split by parse_url.
+// Which addresses a window may show, and what becomes of every address that leaves the program.
+// The rules read only the normalised scheme and host of a URL as split by parse_url.
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,17 +12,53 @@ namespace core {
 // The names the rules compare against. The defaults are the build's own.
 struct NavigationNames {
   std::string asset_scheme;               // scheme of the embedded pages
-  std::string local_host;                 // host of their http/https form
+  std::string local_host;                 // host of the embedded pages under the asset scheme
   std::array<std::string, 2> service_hosts;
 
   static const NavigationNames& of_build();
 };
 
-// True when the address may be shown inside a window of the program.
+// True when the address may be shown inside a window of the program: the embedded pages under
+// the asset scheme, about:, blob: and data:, and the service's https pages. The program serves
+// its pages under the asset scheme only, so http(s) with the local host name is not one of them.
 bool navegacao_permitida(const Url& url, const NavigationNames& names = NavigationNames::of_build());
 
 // True when the address is one the system is asked to open (browser, mail, telephone,
 // messaging): exactly the schemes tel, http, https, mailto and whatsapp.
 bool entregue_ao_sistema(const Url& url);
+
+// ---- The one rule for every address that leaves ----------------------------------------------
+
+// What asks for the address.
+enum class Pedido {
+  navegacao,    // a navigation of a window's view: a link, a form, a script, a redirect, a menu item
+  nova_janela,  // a page asked for a new window (a link with a new-window target, window.open)
+  atualizacao,  // the update offer's "Baixar agora"
+};
+
+// Which frame of the page navigates.
+enum class Quadro { topo, subquadro };
+
+struct Saida {
+  Pedido pedido = Pedido::navegacao;
+  Quadro quadro = Quadro::topo;
+  bool gesto = false;  // a click or a key of the user is behind it
+};
+
+enum class Destino {
+  mostrar,   // loads in the window
+  entregar,  // cancelled and handed to the system's default handler
+  descartar, // cancelled; nothing else happens
+};
+
+// Navigations: what the window shows stays; a refused address is handed over when the system
+// knows its scheme, except that a frame's refused navigation with no click of the user inside
+// it (an embedded map, video or widget) is dropped. New windows never open: handed over or
+// dropped by the scheme alone. The update offer hands over http(s) addresses only.
+Destino destino(const Url& url, Saida saida, const NavigationNames& names = NavigationNames::of_build());
+
+// The same in-window rule as a content rule list in the engine's JSON form: every document
+// (top frame or frame) is blocked unless navegacao_permitida would show its address.
+std::string filtro_de_documentos(const NavigationNames& names = NavigationNames::of_build());
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "core/update_offer.hpp"
 
 #include "core/build_constants.hpp"
+#include "core/navigation.hpp"
 #include "core/text.hpp"
 #include "core/update_version.hpp"
 
@@ -29,7 +30,12 @@ std::optional<Offer> offer_for(long status, std::string_view body, std::string_v
   if (!is_newer(parse_version(document->versao), parse_version(own_version))) return std::nullopt;
   Offer offer;
   offer.message = compose_message(*document, own_version);
-  offer.download_url = document->linux.value_or(std::string(base_url) + std::string(download_page_path));
+  // The document's own address is opened only when it is a web address (the one rule for
+  // addresses that leave); any other, or none, gives the download page.
+  offer.download_url = std::string(base_url) + std::string(download_page_path);
+  const std::optional<Url> url = parse_url(document->linux.value_or(std::string()));
+  if (url && destino(*url, {Pedido::atualizacao, Quadro::topo, true}) == Destino::entregar)
+    offer.download_url = url->text;
   return offer;
 }
 

@@ -22,9 +22,24 @@ class Window;
 // ---- Window hooks -------------------------------------------------------------------------
 // Called on the UI thread with plain values; the App handle is the hook's own.
 
-// Before a navigation of the window's web view (top frame, and frames where the engine asks):
-// true lets it load, false cancels it.
-using NavigationHook = std::function<bool(App&, const std::string& url)>;
+// A navigation that the window's web view is about to make, or one that the window's document
+// filter stopped in the top frame (`blocked`: nothing loaded, the hook decides what becomes of
+// the address).
+enum class Frame { top, sub };
+struct Navigation {
+  std::string url;
+  Frame frame = Frame::top;
+  bool user_gesture = false;  // a click or a key of the user is behind it
+  bool redirect = false;      // the server answered an earlier request with this address
+  bool blocked = false;
+};
+// What becomes of it: it loads, it is cancelled, or it is cancelled and the address handed to
+// the system's default handler for it.
+enum class Route { load, cancel, hand_over };
+// Before a navigation of the window's web view (top frame and frames). The engine does not say
+// which frame navigates: the hook is asked about both, so it must answer from the values alone,
+// with no side effect; the window carries out the answer.
+using NavigationHook = std::function<Route(App&, const Navigation&)>;
 // A page asked for a new window (a link with a new-window target, window.open). No window is
 // ever created; the hook decides what becomes of the address.
 using NewWindowHook = std::function<void(App&, const std::string& url)>;
@@ -100,6 +115,12 @@ struct WindowOptions {
   bool developer_tools = false;                // the engine's web inspector
   std::vector<std::string> top_frame_scripts;  // run at document start, top-level frame only
   NavigationHook on_navigation;                // none: every navigation loads
+  // Content rules in the engine's JSON form for the documents that the window never loads, in
+  // its top frame or its frames, redirects included; the engine applies them before any request
+  // leaves. A navigation about which the hook answers differently for the top frame and a frame
+  // is left to them: a frame's is stopped silently, the top frame's comes back to the hook as
+  // `blocked`. They should refuse what the hook refuses. None: no filter.
+  std::string document_filter;
   NewWindowHook on_new_window;                 // none: new-window requests are refused
   std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
   PageLoadHook on_page_load;
@@ -141,6 +162,15 @@ class Window {
   void show_page_dialog(PageDialog dialog, std::function<void(PageDialogResult)> on_result);
   // Loads an address in the window's web view (the navigation hook is asked as for any load).
   void load(const std::string& url);
+  // The same, in place of the page the window shows: its history entry is taken over, so Back
+  // never returns to that page. A window that shows no page (its page process ended) loads as
+  // load() does.
+  void replace(const std::string& url);
+  // Loads the page the window shows again, in its own history entry; after its page process
+  // ended, the page it last showed. (A page that a form's post led to is posted again.)
+  void reload();
+  // The address of the page that the window shows (the top frame's document).
+  std::string address() const;
   // Closes the window as its close button does.
   void close();
 

@@ -2,6 +2,7 @@
 // and its numbering.
 #include "app/imprimir.hpp"
 
+#include "core/navigation.hpp"
 #include "core/text.hpp"
 #include "program.hpp"
 
@@ -43,9 +44,9 @@ TEST_F(Imprimir, BuildsAPrintWindowForTheDocument) {
   EXPECT_FALSE(o.on_new_window);
   EXPECT_FALSE(o.on_download);
 
-  // Its navigation hook is the program's: a foreign address is handed over.
-  EXPECT_FALSE(o.on_navigation(handle, "https://estranho.test/"));
-  EXPECT_EQ(record->opened_urls, std::vector<std::string>{"https://estranho.test/"});
+  // Its navigation hook and document filter are the program's: a foreign address is handed over.
+  EXPECT_EQ(o.on_navigation(handle, {"https://estranho.test/"}), platform::Route::hand_over);
+  EXPECT_EQ(o.document_filter, core::filtro_de_documentos());
 }
 
 TEST_F(Imprimir, EveryFinishedLoadBringsUpThePrintDialog) {

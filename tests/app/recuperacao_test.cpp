@@ -37,19 +37,39 @@ TEST_F(Recuperacao, TheCountStartsOverAfterAQuietMinute) {
     now = core::Instante{} + std::chrono::seconds(seconds);
     hook(handle, window, "orvel://localhost/index.html");
   }
-  const std::string start = "load orvel://localhost/index.html";
+  // The start page comes back in its own history entry.
+  const std::string start = "reload";
   const std::string notice = "load orvel://localhost/aviso.html?motivo=queda&endereco=orvel%3A%2F%2Flocalhost%2Findex.html";
   EXPECT_EQ(w.calls, (std::vector<std::string>{start, start, notice, start, start}));
 }
 
+// The notice follows a service page in the history, and takes over the entry of one of the
+// program's own pages (the start page that handed over, the notice that tried again).
 TEST_F(Recuperacao, AFailedLoadShowsTheNoticeForItsKind) {
   platform::WindowRecord& w = main_window(*this);
   ASSERT_TRUE(w.options.on_load_failed);
   platform::Window window(record->windows.at("principal"));
-  w.options.on_load_failed(handle, window, sign_in, platform::LoadFailure::connection);
-  w.options.on_load_failed(handle, window, sign_in, platform::LoadFailure::tls);
-  EXPECT_EQ(w.calls, (std::vector<std::string>{"load orvel://localhost/aviso.html?motivo=conexao&endereco=" + encoded,
-                                               "load orvel://localhost/aviso.html?motivo=seguranca&endereco=" + encoded}));
+  const std::string conexao = "orvel://localhost/aviso.html?motivo=conexao&endereco=" + encoded;
+  const std::string seguranca = "orvel://localhost/aviso.html?motivo=seguranca&endereco=" + encoded;
+  struct Case {
+    std::string shown;
+    platform::LoadFailure failure;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"https://www.orvellumatra.com.br/painel", platform::LoadFailure::connection, "load " + conexao},
+      {"https://www.orvellumatra.com.br/painel", platform::LoadFailure::tls, "load " + seguranca},
+      {"orvel://localhost/index.html", platform::LoadFailure::connection, "replace " + conexao},
+      {"orvel://localhost/aviso.html?motivo=conexao", platform::LoadFailure::tls, "replace " + seguranca},
+      {"orvel://localhostx/index.html", platform::LoadFailure::connection, "load " + conexao},
+      {"", platform::LoadFailure::connection, "load " + conexao},
+  };
+  for (const Case& c : cases) {
+    w.calls.clear();
+    w.address = c.shown;
+    w.options.on_load_failed(handle, window, sign_in, c.failure);
+    EXPECT_EQ(w.calls, std::vector<std::string>{c.expected}) << c.shown;
+  }
 }
 
 TEST_F(Recuperacao, APrintWindowWhoseProcessEndedClosesAndTheMainWindowIsLeftAlone) {

@@ -2,6 +2,7 @@
 // the setup step, the update check it starts, and a later launch.
 #include "app/run.hpp"
 
+#include "core/navigation.hpp"
 #include "program.hpp"
 
 namespace {
@@ -40,6 +41,7 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
             std::vector<std::string>{
                 R"(window.__ORVEL_DESKTOP__ = Object.freeze({ versao: "1.0.0", sistema: "linux" });)"});
   EXPECT_TRUE(o.on_navigation);
+  EXPECT_EQ(o.document_filter, core::filtro_de_documentos());
   EXPECT_TRUE(o.on_new_window);
   EXPECT_TRUE(o.on_download);
   EXPECT_FALSE(o.on_page_load);
@@ -52,7 +54,7 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
   EXPECT_EQ(request.url, "https://www.orvellumatra.com.br/desktop/versao.json");
   EXPECT_EQ(request.deadline, std::chrono::seconds(15));
   EXPECT_EQ(request.max_redirects, 4);
-  EXPECT_EQ(request.protocols, (std::vector<std::string>{"http", "https"}));
+  EXPECT_EQ(request.protocols, std::vector<std::string>{"https"});
 }
 
 TEST_F(Start, ALaterLaunchBringsTheMainWindowForwardWhileItIsOpen) {

@@ -7,12 +7,16 @@ links to follow at once. A link is a dict:
   {"href": ..., "download": "name"}        a link with the download attribute ("" for no name)
   {"blob": "text", "type": "...", "download": "name"}   a file made by the page, as a blob address
   {"data": "data:...", "download": "name"}              a file made by the page, as a data address
-After following a step's links the page reports {"passo": n}.
+  {..., "solto": true}                     clicked without being put into the document
+A step follows its links a moment apart (one per task), or all of them in one task
+(together=True); with click=True it first shows a button "Baixar" over the whole page and
+follows them in that button's click handler (the test clicks it: a user's gesture), reporting
+{"botao": n} once the button is up. After following a step's links the page reports {"passo": n}.
 """
 import json
 import urllib.parse
 
-from harness import pages
+from harness import pages, x11
 from harness import service as svc
 
 STEPS = 20
@@ -30,8 +34,32 @@ SCRIPT = r"""<script>
     }
     if ('download' in link) a.download = link.download;
     a.style.display = 'none';
-    document.body.appendChild(a);
+    if (!link.solto) document.body.appendChild(a);
     a.click();
+  }
+  async function followAll(step) {
+    if (step.together) {
+      step.links.forEach(follow);
+      return;
+    }
+    // One click per task, a moment apart.
+    for (var i = 0; i < step.links.length; i++) {
+      if (i > 0) await new Promise(function (ok) { setTimeout(ok, 300); });
+      follow(step.links[i]);
+    }
+  }
+  function byClick(step, n) {
+    return new Promise(function (done) {
+      var b = document.createElement('button');
+      b.textContent = 'Baixar';
+      b.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:9';
+      b.addEventListener('click', function () {
+        b.remove();
+        done(followAll(step));
+      });
+      document.body.appendChild(b);
+      requestAnimationFrame(function () { requestAnimationFrame(function () { report({ botao: n }); }); });
+    });
   }
   async function steps() {
     for (var n = 0; ; n++) {
@@ -46,16 +74,12 @@ SCRIPT = r"""<script>
         n--;
         continue;
       }
-      // One click per task, a moment apart: a second click in the same task would replace the
-      // first before it has become a download.
-      for (var i = 0; i < links.length; i++) {
-        if (i > 0) await new Promise(function (ok) { setTimeout(ok, 300); });
-        follow(links[i]);
-      }
+      var step = Array.isArray(links) ? { links: links } : links;
+      if (step.click) await byClick(step, n); else await followAll(step);
       report({ passo: n });
     }
   }
-  addEventListener('load', function () { report({ pronto: true }); steps(); });
+  addEventListener('load', function () { report({ pronto: true, webkit: typeof window.webkit }); steps(); });
 })();
 </script>"""
 
@@ -70,14 +94,22 @@ class DownloadPage:
         service.route("/entrar", svc.Reply(pages.page("Entrar", "<h1>Entrar</h1>", head=SCRIPT)))
 
     def ready(self, timeout=15):
-        self.service.wait_report(pronto=True, timeout=timeout)
+        r = self.service.wait_report(pronto=True, timeout=timeout)
+        # The program's own page script lives in a world of its own: the page sees nothing of it.
+        assert r["webkit"] == "undefined", r
 
-    def run(self, *links, timeout=10):
-        """Follow these links together; returns once the page has clicked them."""
+    def run(self, *links, together=False, click=None, timeout=10):
+        """Follow these links; returns once the page has clicked them. `click`: the program's
+        main window, to start them from a user's click on the page's button."""
         n = self.next
         self.next += 1
         self.gates[n].wait_held(1, timeout)
-        self.gates[n].open(svc.json_reply(list(links)))
+        self.gates[n].open(svc.json_reply({"links": list(links), "together": together, "click": click is not None}))
+        if click is not None:
+            self.service.wait_report(botao=n, timeout=timeout)
+            click.activate()
+            g = click.geometry()
+            x11._run("xdotool", "mousemove", "--window", str(click.id), str(g["width"] // 2), str(g["height"] // 2), "click", "1")
         self.service.wait_report(passo=n, timeout=timeout)
 
 

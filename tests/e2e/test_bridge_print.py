@@ -135,9 +135,9 @@ def test_frames_cannot_reach_the_bridge(app, service, home):
     w = print_window(app, "pai")
     assert role_of(w) == "impressao-0", "a frame's call took a number"
     assert [x.title for x in other_windows(app) if x.title.startswith("quadro")] == []
-    # The foreign frame never loaded: it is cancelled and handed over like any foreign address.
+    # The foreign frame never loaded, and with no click in it nothing was handed over either.
     assert service.requests(host=FOREIGN_HOST) == []
-    assert home.recorded() == [("browser", f"https://{FOREIGN_HOST}/quadro")]
+    assert home.recorded() == []
 
 
 def test_a_document_in_the_middle_of_leaving_is_checked_as_itself(app, service):

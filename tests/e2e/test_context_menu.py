@@ -67,3 +67,22 @@ def test_context_menus_keep_copy_edit_and_history_and_drop_new_windows_downloads
     assert service.requests("/destino") == []
     assert_no_other_window(app, 0.5)
     assert home.recorded() == [] and home.downloaded() == []
+
+
+def test_open_link_on_a_foreign_link_inside_a_frame_hands_the_address_over(app, service, home):
+    # The user's choice in the menu counts as their click inside the frame: the address leaves
+    # for the browser, as a click on the link would take it, and nothing loads in the window.
+    link = ('<a href="https://estranho.test/pelo-menu" style="position:absolute;left:20px;top:20px;'
+            'width:300px;height:80px;display:block">fora</a>')
+    service.route("/quadro", svc.html_page("Quadro", link, report_on_load={"page": "quadro"}))
+    service.route("/entrar", svc.html_page(
+        "Entrar", '<iframe src="/quadro" style="position:fixed;left:0;top:0;width:100%;height:100%;border:0"></iframe>'))
+    app.start()
+    service.wait_report(page="quadro")
+    w = app.main_window()
+    acc = app.accessible()
+    right_click(w, 100, 50)
+    a11y.click(wait_until(lambda: menu_items(acc).get("Open Link"), 5, "Open Link"))
+    home.wait_recorded(role="browser", arg="https://estranho.test/pelo-menu")
+    assert service.requests(host="estranho.test") == []
+    assert_no_other_window(app, 0.5)

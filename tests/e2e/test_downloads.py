@@ -2,8 +2,10 @@
 system would run them, and a warning notice when saving fails, without ever changing a file
 that was already there."""
 import hashlib
+import itertools
 import os
 import subprocess
+import threading
 import urllib.parse
 
 import pyatspi
@@ -12,6 +14,7 @@ import pytest
 from harness import service as svc
 from harness.waiting import holds_for, wait_until
 from download_page import DownloadPage, attachment
+from test_find_bar import find_entry
 
 PDF = b"%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n"
 SCRIPT = b"#!/bin/sh\necho instalado\n"
@@ -144,8 +147,9 @@ def test_a_name_with_path_parts_lands_inside_downloads_only(app, service, home, 
     service.route("/f/x", attachment(PDF, sent))
     start(app, page)
     page.run({"href": "/f/x"})
-    wait_until(lambda: len(home.downloaded()) == 1 and not home.downloaded()[0].endswith(".wkdownload"), 10,
-               "one file in Baixados")
+    # The engine makes the (empty) destination a moment before its temporary file: wait for the bytes.
+    wait_until(lambda: len(home.downloaded()) == 1 and read(os.path.join(home.downloads, home.downloaded()[0])) == PDF,
+               10, "one file in Baixados")
     name = home.downloaded()[0]
     assert "/" not in name and name not in (".", "..")
     assert read(os.path.join(home.downloads, name)) == PDF
@@ -268,6 +272,152 @@ def test_downloads_of_one_name_started_together_land_as_separate_files(app, serv
     for p in paths:
         wait_opened(home, p)
     app.accessible().assert_no_dialog(0.5)
+
+
+def numbered(stem, ext, first, last):
+    return {f"{stem} ({n}){ext}" for n in range(first, last + 1)}
+
+
+def numbered_bodies(service, path, size=20_000, **reply_kw):
+    """Routes `path` to answers that differ from request to request (a number and filler),
+    so a file that got another download's bytes, or half of them, shows. Returns the list
+    of bodies sent so far."""
+    sent, lock, counter = [], threading.Lock(), itertools.count()
+
+    def answer(req):
+        with lock:
+            n = next(counter)
+            body = (b"%%PDF-1.4 %d\n" % n).ljust(size, b"x")
+            sent.append(body)
+        return svc.reply(body, content_type="application/pdf", **reply_kw)
+    service.route(path, answer)
+    return sent
+
+
+def wait_all_saved(home, names, timeout=30):
+    """Every name in Baixados, and nothing else: no temporary file left."""
+    wait_until(lambda: set(home.downloaded()) == names, timeout,
+               f"exactly {len(names)} files in Baixados")
+
+
+def contents(home, names):
+    return sorted(read(os.path.join(home.downloads, n)) for n in names)
+
+
+@pytest.mark.parametrize("n, click, link", [
+    (2, False, "download"), pytest.param(24, False, "download", marks=pytest.mark.wayland),
+    (2, True, "download"), (24, True, "download"),
+    (2, False, "attachment"), (24, True, "attachment"),
+], ids=["2", "24", "2-click", "24-click", "2-attachments", "24-attachments-click"])
+def test_links_followed_in_one_task_all_arrive_under_free_names(app, service, home, page, n, click, link):
+    # Links with a download attribute get answers without a name: the attribute names the
+    # files. Plain links get attachments that name themselves.
+    write(os.path.join(home.downloads, "nome.pdf"), b"antigo")
+    if link == "download":
+        sent = numbered_bodies(service, "/f/nome")
+        follow = {"href": "/f/nome", "download": "nome.pdf"}
+    else:
+        sent = numbered_bodies(service, "/f/nome", headers={"Content-Disposition": 'attachment; filename="nome.pdf"'})
+        follow = {"href": "/f/nome"}
+    start(app, page)
+    page.run(*[follow] * n, together=True, click=app.main_window() if click else None)
+    names = {"nome.pdf"} | numbered("nome", ".pdf", 2, n + 1)
+    wait_all_saved(home, names)
+    assert read(os.path.join(home.downloads, "nome.pdf")) == b"antigo"
+    assert service.count("/f/nome") == n
+    assert contents(home, names - {"nome.pdf"}) == sorted(sent)
+    app.accessible().assert_no_dialog(0.5)
+
+
+def test_blob_data_and_named_answers_started_together_keep_their_names_and_bytes(app, service, home, page):
+    # The name an answer gives itself comes before the link's; without one, the link's name.
+    service.route("/f/nomeado", attachment(PDF, "do servidor.pdf", "application/pdf"))
+    start(app, page)
+    page.run({"blob": "a;b\n1;2\n", "type": "text/csv", "download": "gerado.csv"},
+             {"blob": "c;d\n3;4\n", "type": "text/csv", "download": "gerado.csv"},
+             {"data": "data:application/octet-stream;base64,AAECA/8=", "download": "bytes.bin"},
+             {"data": "data:application/octet-stream;base64,BQY=", "download": "bytes.bin"},
+             {"href": "/f/nomeado", "download": "do link.pdf"},
+             {"href": "/f/nomeado", "download": ""},
+             together=True)
+    wait_all_saved(home, {"gerado.csv", "gerado (2).csv", "bytes.bin", "bytes (2).bin",
+                          "do servidor.pdf", "do servidor (2).pdf"})
+    assert contents(home, ["gerado.csv", "gerado (2).csv"]) == [b"a;b\n1;2\n", b"c;d\n3;4\n"]
+    assert contents(home, ["bytes.bin", "bytes (2).bin"]) == [b"\x00\x01\x02\x03\xff", b"\x05\x06"]
+    assert contents(home, ["do servidor.pdf", "do servidor (2).pdf"]) == [PDF, PDF]
+
+
+def test_a_failure_among_downloads_started_together_shows_the_notice_and_the_others_arrive(app, service, home, page):
+    write(os.path.join(home.downloads, "quebrado.pdf"), b"antigo")
+    service.route("/f/quebrado", svc.broken(PDF * 50, content_type="application/pdf"))
+    service.route("/f/inteiro", svc.reply(PDF, content_type="application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/inteiro", "download": "inteiro.pdf"}, {"href": "/f/inteiro", "download": "inteiro.pdf"},
+             {"href": "/f/quebrado", "download": "quebrado.pdf"}, together=True)
+    wait_notice(app)
+    wait_all_saved(home, {"quebrado.pdf", "inteiro.pdf", "inteiro (2).pdf"})
+    assert contents(home, ["inteiro.pdf", "inteiro (2).pdf"]) == [PDF, PDF]
+    assert read(os.path.join(home.downloads, "quebrado.pdf")) == b"antigo"
+
+
+FOREIGN = "https://" + svc.FOREIGN_HOST + "/ajuda"
+
+
+@pytest.mark.parametrize("order", ["page-first", "unanswered-first", "page-last", "foreign-last"])
+def test_links_followed_with_a_download_link_keep_the_later_navigation(app, service, home, page, order):
+    service.route("/f/a", attachment(b"a", "a.txt", "text/plain"))
+    service.route("/outra", svc.html_page("Outra", "<p>outra</p>", report_on_load={"page": "outra"}))
+    gate = service.route("/sem-resposta", svc.Gate())
+    links = {"page-first": ["/outra", "/f/a"], "unanswered-first": ["/sem-resposta", "/f/a"],
+             "page-last": ["/f/a", "/outra"], "foreign-last": ["/f/a", FOREIGN]}[order]
+    start(app, page)
+    page.run(*[{"href": h} for h in links], together=True)
+    if order == "unanswered-first":  # the connection closes without an answer
+        gate.wait_held(1)
+        gate.drop()
+    saved(home, "a.txt", b"a")
+    if order == "page-last":
+        service.wait_report(page="outra")
+    elif order == "foreign-last":
+        home.wait_recorded(role="browser", arg=FOREIGN)
+    else:  # the later navigation, a download, leaves the page where it was
+        holds_for(lambda: service.reports_matching(page="outra"), 1.0, "the earlier link's page was shown")
+    assert home.downloaded() == ["a.txt"]
+    app.accessible().assert_no_dialog(0.5)
+
+
+def test_two_location_changes_in_one_task_keep_only_the_later(app, service, home):
+    service.route("/f/a", attachment(b"a", "a.txt", "text/plain"))
+    service.route("/f/b", attachment(b"b", "b.txt", "text/plain"))
+    service.route("/entrar", svc.html_page("Entrar", "<h1>Entrar</h1>", head=(
+        "<script>addEventListener('load', function () {"
+        " location.href = '/f/a'; location.href = '/f/b'; report({ idas: 2 }); });</script>")))
+    app.start()
+    service.wait_report(idas=2)
+    saved(home, "b.txt", b"b")
+    holds_for(lambda: service.count("/f/a") or home.downloaded() != ["b.txt"], 1.0, "the earlier navigation")
+
+
+def test_a_burst_of_200_downloads_arrives_whole_while_the_window_answers(app, service, home, page):
+    write(os.path.join(home.downloads, "nome.pdf"), b"antigo")
+    # Each answer takes a while, so the burst is still running when the keys are pressed.
+    sent = numbered_bodies(service, "/f/nome", size=40_000, chunk=8192, chunk_delay=0.05)
+    start(app, page)
+    page.run(*[{"href": "/f/nome", "download": "nome.pdf"}] * 200, together=True, timeout=20)
+    w = app.main_window()
+    w.key("ctrl+f")
+    acc = app.accessible()
+    wait_until(lambda: find_entry(acc.acc), 5, "the find bar")
+    w.key("Escape")
+    wait_until(lambda: find_entry(acc.acc) is None, 5, "the find bar to close")
+    assert len(home.downloaded()) < 201, "the burst was over before the keys were tried"
+    names = {"nome.pdf"} | numbered("nome", ".pdf", 2, 201)
+    wait_all_saved(home, names, timeout=120)
+    assert read(os.path.join(home.downloads, "nome.pdf")) == b"antigo"
+    assert contents(home, names - {"nome.pdf"}) == sorted(sent)
+    new = sorted(os.path.join(home.downloads, n) for n in names - {"nome.pdf"})
+    wait_until(lambda: sorted(opened(home)) == new, 30, "every new file to be opened, once")
+    app.quit()
 
 
 # --------------------------------------------------------------------------- no Downloads folder

@@ -1,5 +1,5 @@
 """Navigation policy: what loads in the main window, what is handed to the system's handlers, what
-is dropped; new-window requests; frames."""
+is dropped; new-window requests; frames, which hand over only what the user clicked in them."""
 import time
 
 import pytest
@@ -182,9 +182,42 @@ def test_window_open_opens_no_window_and_hands_the_address_over(app, service, ho
     assert service.requests("/aberta") == []
 
 
+# --------------------------------------------------------------------------- redirects
+
+def test_a_redirect_to_an_address_the_window_may_not_show_is_refused_at_the_redirect(app, service, home):
+    # The service answers links of the page, and a frame's first load, with redirects out of it:
+    # the top frame's are handed over or dropped as the links themselves would be, the frame's
+    # are dropped; the page keeps its window and its page process.
+    from harness import procs
+    service.redirects("/fora", "https://estranho.test/destino")
+    service.redirects("/sem-tls", "http://www.orvellumatra.com.br/claro")
+    service.redirects("/correio", "mailto:contato@orvellumatra.com.br")
+    service.redirects("/quadro-fora", "https://estranho.test/quadro")
+    links = [BASE_URL + p for p in ("/fora", "/sem-tls", "/correio")]
+    service.route("/entrar", page("Entrar", "report({page: 'entrar'}); " + follow_links_js(links, 400),
+                                  head=REPORT_LEAVING, body='<iframe src="/quadro-fora"></iframe>'))
+    app.start()
+    service.wait_report(page="entrar")
+    pages = procs.helpers(app.pid, procs.WEB_PROCESS)
+    service.wait_report(page="ficou")
+    expected = [("browser", "https://estranho.test/destino"), ("browser", "http://www.orvellumatra.com.br/claro"),
+                ("mail", "mailto:contato@orvellumatra.com.br")]
+    for role, url in expected:
+        home.wait_recorded(role=role, arg=url)
+    time.sleep(0.7)
+    assert sorted(home.recorded()) == sorted(expected)
+    assert not service.reports_matching(lambda r: "left" in r), "the page was left"
+    assert service.count("/entrar") == 1
+    assert procs.helpers(app.pid, procs.WEB_PROCESS) == pages, "the page process was replaced"
+    assert service.requests(host=FOREIGN_HOST) == []
+    assert service.requests(pred=lambda r: r.scheme == "http") == []
+
+
 # --------------------------------------------------------------------------- frames
 
-def test_frames_obey_the_same_table(app, service, home):
+def test_frames_show_the_service_and_drop_every_other_address_without_a_click(app, service, home):
+    # An embedded map, video or widget of another site is not shown, and does not open the
+    # browser either: nothing is requested from it, nothing is handed over.
     frames = [
         BASE_URL + "/quadro?q=www",
         "https://orvellumatra.com.br/quadro?q=nu",
@@ -193,6 +226,7 @@ def test_frames_obey_the_same_table(app, service, home):
         "http://www.orvellumatra.com.br/quadro",
         "data:text/html,<p>dados</p>",
         "mailto:quadro@orvellumatra.com.br",
+        "https://orvel.localhost/quadro",
     ]
     body = "".join(f'<iframe src="{u}"></iframe>' for u in frames) + '<iframe srcdoc="<p>srcdoc</p>"></iframe>'
     service.route("/entrar", page("Entrar", "report({page: 'entrar'});", body=body))
@@ -202,11 +236,26 @@ def test_frames_obey_the_same_table(app, service, home):
     loaded = service.wait_reports(2, page="quadro")
     assert sorted(r["href"] for r in loaded) == sorted(frames[:2])
     assert all(r["top"] is False for r in loaded)
-    expected = [("browser", frames[2]), ("browser", frames[3]), ("browser", frames[4]), ("mail", frames[6])]
-    for role, url in expected:
-        home.wait_recorded(role=role, arg=url)
-    time.sleep(0.7)
-    assert sorted(home.recorded()) == sorted(expected)
+    home.assert_nothing_recorded(1.0)
     assert service.requests(host=FOREIGN_HOST) == [] and service.requests(host=SUBDOMAIN_HOST) == []
+    assert service.requests(host="orvel.localhost") == []
     assert service.requests(pred=lambda r: r.scheme == "http") == []
     assert_no_other_window(app, 0.5)
+
+
+def test_a_link_that_the_user_clicks_inside_a_frame_is_handed_over(app, service, home):
+    # The frame's own script tries to leave first (dropped), then the user clicks its link.
+    service.route("/entrar", page("Entrar", "report({page: 'entrar'});",
+                                  body='<iframe src="/quadro" style="position:fixed;left:0;top:0;width:100%;'
+                                       'height:100%;border:0"></iframe>'))
+    service.route("/quadro", page("Quadro", "location.href = 'https://estranho.test/por-script';"
+                                            " setTimeout(function () { report({page: 'quadro'}); }, 500);",
+                                  body=full_page_link("https://estranho.test/clicado")))
+    app.start()
+    service.wait_report(page="quadro")
+    home.assert_nothing_recorded(0.5)
+    click_window(app.main_window())
+    home.wait_recorded(role="browser", arg="https://estranho.test/clicado")
+    time.sleep(0.7)
+    assert home.recorded() == [("browser", "https://estranho.test/clicado")]
+    assert service.requests(host=FOREIGN_HOST) == []

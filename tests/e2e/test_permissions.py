@@ -9,7 +9,7 @@ import time
 from harness import a11y
 from harness import service as svc
 from harness.home import APP_ID
-from harness.service import BARE_HOST, SERVICE_HOST
+from harness.service import BARE_HOST, FOREIGN_HOST, SERVICE_HOST
 from harness.waiting import holds_for, scaled, wait_until
 from nav_pages import MAIN_TITLE, click_window, js, page, standalone_document, transient_for
 
@@ -111,6 +111,32 @@ def test_service_pages_show_desktop_notifications_and_a_click_brings_the_window_
     wait_until(lambda: not main.is_minimized() and main.is_active(), 5, "the main window to come forward")
     assert clicked["hidden"] in (False, True)  # reported; what matters is that onclick ran
     acc.assert_no_dialog(0.5)
+
+
+def test_a_notification_reaches_the_desktop_as_plain_text_and_its_click_obeys_the_window_rule(
+        app, service, home, notifications):
+    # Servers that render body markup would show the page's link and load its image: the text
+    # arrives escaped. The page's icon is never fetched. What the page does on the click is a
+    # navigation like any other: a foreign address goes to the browser, not into the window.
+    service.route("/entrar", page("Entrar", r"""
+var n = new Notification('<b>Oferta</b> & cia', {
+  body: "<a href='https://estranho.test/isca'>Clique aqui</a> <img src='file:///etc/hostname'>",
+  icon: 'https://estranho.test/icone.png', image: 'https://estranho.test/imagem.png'});
+n.onshow = function () { report({shown: 'n'}); };
+n.onclick = function () { report({clicked: 'n'}); location.href = 'https://estranho.test/depois-do-clique'; };
+"""))
+    app.start()
+    n = notifications.wait_shown()
+    service.wait_report(shown="n")
+    assert n["summary"] == "&lt;b&gt;Oferta&lt;/b&gt; &amp; cia"
+    assert n["body"] == ("&lt;a href=&apos;https://estranho.test/isca&apos;&gt;Clique aqui&lt;/a&gt; "
+                         "&lt;img src=&apos;file:///etc/hostname&apos;&gt;")
+    assert "estranho.test" not in (n["app_icon"] + str(n["hints"].get("image-path", "")))
+    notifications.click(n["id"])
+    service.wait_report(clicked="n")
+    home.wait_recorded(role="browser", arg="https://estranho.test/depois-do-clique")
+    assert service.requests(host=FOREIGN_HOST) == []
+    assert service.count("/entrar") == 1, "the page was left"
 
 
 # ---------------------------------------------------------------------------- once-per-run question

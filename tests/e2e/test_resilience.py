@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from harness import a11y, pages, procs
+from harness import a11y, pages, procs, x11
 from harness import service as svc
 from harness.service import BARE_HOST, BASE_URL, SERVICE_HOST
 from harness.waiting import holds_for, scaled, wait_until
@@ -65,8 +65,14 @@ def test_a_killed_page_process_during_the_probe_starts_the_start_page_again(app,
 
 
 def test_a_page_that_crashes_the_engine_gets_the_notice_instead_of_a_loop(app, service):
-    # A redirect to a file: address makes the engine's page process crash; the navigation hook is
-    # never asked about the target. The sign-in page follows it as soon as it loads.
+    # A redirect to a file: address ends the engine's page process, before anything of the
+    # program's is asked (WebKitGTK 2.50.6): the page process refuses the redirect itself
+    # (WebCore's DocumentLoader::willSendRequest, "redirecting URL not allowed to display content
+    # from target") and reports the failed load with the file: address; the UI process's
+    # WebPageProxy::didFailProvisionalLoadForFrameShared checks that address
+    # (WebProcessProxy::checkURLReceivedFromWebProcess), takes the report for an invalid message
+    # and terminates the process as crashed. So the recovery stays the answer. The sign-in page
+    # follows the redirect as soon as it loads.
     service.route("/salto", svc.redirect("file:///etc/hostname"))
     service.route("/entrar", svc.html_page("Entrar", report_on_load={"page": "entrar"},
                                            head="<script>addEventListener('load', function () {"
@@ -264,6 +270,50 @@ def test_the_notice_tries_again_on_the_network_s_return_for_failed_loads_only(ap
         service.assert_no_request("/outra", for_seconds=net.PAGE_EVENT_DELAY + 5)
         a11y.click(notice_button)
         assert service.wait_report(page="outra")["href"] == target
+
+
+# --------------------------------------------------------------------------- history
+
+SHOWN_PAGE = ("<script>addEventListener('pageshow', function (e) {"
+              " report({shown: location.pathname, history: history.length}); });</script>")
+
+
+@pytest.mark.parametrize("path", ["retry", "network-back", "killed-during-probe"])
+def test_after_the_notice_or_a_second_start_page_history_holds_only_service_pages(app, service, net, path):
+    # Each way to the sign-in page: it is the first entry of the window's history, and Back and
+    # Forward (keys and mouse buttons) bring back neither the start page nor the notice.
+    if path == "killed-during-probe":
+        gate = service.route("/api/saude", svc.Gate())
+    else:
+        service.route("/entrar", Dropped())
+    app.start()
+    if path == "killed-during-probe":
+        gate.wait_held(1)
+        kill(web_processes(app)[-1])
+        service.wait_request("/api/saude", n=2, timeout=10)
+        service.route("/entrar", svc.Reply(pages.page("Entrar", head=SHOWN_PAGE)))
+        gate.open(svc.text("ok"))
+    else:
+        acc, _, button = notice(app, CONNECTION, RETRY)
+        service.route("/entrar", svc.Reply(pages.page("Entrar", head=SHOWN_PAGE)))
+        if path == "retry":
+            a11y.click(button)
+        else:
+            net.down()
+            time.sleep(scaled(net.PAGE_EVENT_DELAY + 1))  # the notice hears "offline" first
+            net.up()
+    shown = service.wait_report(shown="/entrar", timeout=20)
+    assert shown["history"] == 1, "the start page or the notice left an entry in the history"
+    probes, reports = service.count("/api/saude"), len(service.reports_matching(lambda r: True))
+    w = app.main_window()
+    w.key("alt+Left")
+    w.activate()
+    x11._run("xdotool", "mousemove", "--window", str(w.id), "300", "300", "click", "8")
+    w.key("alt+Right")
+    holds_for(lambda: len(service.reports_matching(lambda r: True)) != reports, 1.5,
+              "a page was shown after going back or forward from the first one")
+    assert service.count("/api/saude") == probes, "the start page came back"
+    assert app.accessible().document("Entrar") is not None
 
 
 def test_failures_inside_frames_and_cancelled_loads_show_nothing(app, service, home):

@@ -142,7 +142,13 @@ def assert_no_offer(app, answered):
     ({"notas": " Impressão mais rápida\ne relatórios novos ", "publicada": "2025-01-10",
       "mudancas": [{"linux": 1}, None]}, " Impressão mais rápida\ne relatórios novos ", DEFAULT_PAGE),
     ({"linux": None, "notas": " \n\t "}, None, DEFAULT_PAGE),
-], ids=["linux-address", "notes-and-extra-fields", "linux-null-blank-notes"])
+    ({"linux": "http://cdn.orvellumatra.com.br/orvel.deb"}, None, "http://cdn.orvellumatra.com.br/orvel.deb"),
+    # Only a web address is opened; anything else gives the default download page.
+    ({"linux": "file:///usr/bin/sh"}, None, DEFAULT_PAGE),
+    ({"linux": "mailto:contato@orvellumatra.com.br"}, None, DEFAULT_PAGE),
+    ({"linux": ""}, None, DEFAULT_PAGE),
+], ids=["linux-address", "notes-and-extra-fields", "linux-null-blank-notes", "linux-http", "linux-file",
+        "linux-mailto", "linux-empty"])
 def test_a_newer_version_is_offered_and_download_hands_over_its_address(app, service, home, fields, notes,
                                                                        handed_over):
     service.route(DOCUMENT, newer(**fields))
@@ -161,17 +167,6 @@ def test_a_newer_version_is_offered_and_download_hands_over_its_address(app, ser
     time.sleep(scaled(0.5))
     assert home.recorded() == [("browser", handed_over)]
     assert service.count(DOCUMENT) == 1, "the check runs once per start"
-    assert app.run.running()
-
-
-def test_an_empty_linux_address_is_taken_as_it_is(app, service, home):
-    service.route(DOCUMENT, newer(linux=""))
-    app.start()
-    dialog = update_dialog(app)
-    dialog.click(DOWNLOAD)
-    dialog.wait_closed()
-    # Nothing can open an empty address, and the default page is not opened instead.
-    home.assert_nothing_recorded(for_seconds=1.0)
     assert app.run.running()
 
 
@@ -219,16 +214,25 @@ def test_no_proxy_is_used_even_when_the_environment_names_one(app, service):
     assert_offer(update_dialog(app), message("1.2.0"))
 
 
-def test_four_redirects_in_a_row_are_followed_over_http_and_https(app, service):
-    hops = [DOCUMENT, "/r1", f"http://{BARE_HOST}/r2", "/r3", "/r4"]
+def test_four_redirects_in_a_row_are_followed_over_https(app, service):
+    hops = [DOCUMENT, "/r1", f"https://{BARE_HOST}/r2", "/r3", "/r4"]
     service.redirects(*hops)
     service.route("/r4", newer(linux=PACKAGE))
     app.start()
     assert_offer(update_dialog(app), message("1.2.0"))
     seen = service.requests(pred=lambda r: r.path_only in (DOCUMENT, "/r1", "/r2", "/r3", "/r4"))
     assert [(r.scheme, r.host, r.path) for r in seen] == [
-        ("https", SERVICE_HOST, DOCUMENT), ("https", SERVICE_HOST, "/r1"), ("http", BARE_HOST, "/r2"),
-        ("http", BARE_HOST, "/r3"), ("http", BARE_HOST, "/r4")]
+        ("https", SERVICE_HOST, DOCUMENT), ("https", SERVICE_HOST, "/r1"), ("https", BARE_HOST, "/r2"),
+        ("https", BARE_HOST, "/r3"), ("https", BARE_HOST, "/r4")]
+
+
+def test_a_redirect_to_plain_http_ends_the_check(app, service):
+    # On plain http anyone on the network could answer with an address of their own.
+    answered = service.route(DOCUMENT, Answered(svc.redirect(f"http://{BARE_HOST}/r1")))
+    service.route("/r1", newer(linux=PACKAGE))
+    app.start()
+    assert_no_offer(app, answered)
+    assert service.requests(pred=lambda r: r.scheme == "http") == []
 
 
 # --------------------------------------------------------------------------- silent failures

@@ -49,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (s == names.asset_scheme || s == "about" || s == "blob" || s == "data") return 0;
   const bool service_host =
       url->host && (*url->host == names.service_hosts[0] || *url->host == names.service_hosts[1]);
-  const bool own_host = url->host && *url->host == names.local_host;
-  FUZZ_CHECK((s == "https" && (service_host || own_host)) || (s == "http" && own_host), "kept in the window: %s",
-             fuzz::printable(text).c_str());
+  FUZZ_CHECK(s == "https" && service_host, "kept in the window: %s", fuzz::printable(text).c_str());
   // A kept http(s) address really names that host.
   if (serialised_alphabet(text)) {
     FUZZ_CHECK(core::ascii_lower(text.substr(0, s.size() + 3)) == s + "://" && authority_host(text) == *url->host,

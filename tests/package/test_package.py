@@ -148,7 +148,7 @@ def test_control_fields_describe_the_linux_edition_and_bring_what_the_pages_need
     assert max(len(line) for line in f["Description"].split("\n")) <= 80
     depends = {d.split(" ")[0] for d in relations(f["Depends"])}
     for lib in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libglib2.0-0", "libcurl4",
-                "ca-certificates"):
+                "ca-certificates", "bubblewrap", "xdg-dbus-proxy"):
         assert lib in depends, (lib, f["Depends"])
     assert not [d for d in depends if d.endswith("-dev")], f["Depends"]
     assert relations(f["Recommends"]) == list(RECOMMENDS)
@@ -371,11 +371,31 @@ def test_rpm_carries_the_same_files_and_fedora_names_of_the_same_dependencies(pa
     assert listed == {"/" + f for f in EXPECTED_FILES - DEBIAN_ONLY} | {"/usr/share/doc/orvel-lumatra"}
     assert rpm_query(rpm, "-L").split() == ["/usr/share/doc/orvel-lumatra/copyright"]
     requires = set(rpm_query(rpm, "-R").split("\n"))
-    for need in ("ca-certificates", "libgtk-3.so.0()(64bit)", "libwebkit2gtk-4.1.so.0()(64bit)",
+    for need in ("ca-certificates", "bubblewrap", "xdg-dbus-proxy", "libgtk-3.so.0()(64bit)", "libwebkit2gtk-4.1.so.0()(64bit)",
                  "libsoup-3.0.so.0()(64bit)", "libcurl.so.4()(64bit)", "libc.so.6()(64bit)"):
         assert need in requires, (need, sorted(requires))
     assert sorted(rpm_query(rpm, "--recommends").split()) == sorted(RECOMMENDS.values())
     assert rpm_query(rpm, "--suggests").split() == list(SUGGESTS.values())
+
+
+def test_program_is_built_with_the_distributions_hardening(package):
+    # What hardening-check reads, from readelf: a PIE, read-only relocations bound at start, the
+    # stack protector and fortified calls. (The program's objects carry -fcf-protection's marks,
+    # but Debian 12's start files do not, so the linked binary has none to check.)
+    _, root = package
+    binary = os.path.join(root, "usr/bin/orvel-lumatra")
+    rc, header = run("readelf", "-W", "-h", binary)
+    assert rc == 0 and re.search(r"Type:\s+DYN", header), header
+    rc, segments = run("readelf", "-W", "-l", binary)
+    assert rc == 0 and "GNU_RELRO" in segments, segments
+    rc, dynamic = run("readelf", "-W", "-d", binary)
+    assert rc == 0, dynamic
+    assert re.search(r"\(FLAGS\).*BIND_NOW", dynamic) or re.search(r"\(FLAGS_1\).*\bNOW\b", dynamic), dynamic
+    assert re.search(r"\(FLAGS_1\).*\bPIE\b", dynamic), dynamic
+    rc, symbols = run("readelf", "-W", "--dyn-syms", binary)
+    assert rc == 0, symbols
+    assert "__stack_chk_fail" in symbols, "no stack protector"
+    assert re.search(r"\b__\w+_chk\b", symbols.replace("__stack_chk_fail", "")), "no fortified call"
 
 
 def test_unpacked_program_runs_through_start_up_in_the_sandbox(package):

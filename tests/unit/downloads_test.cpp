@@ -258,3 +258,48 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"", 0644, true}));
 
 }  // namespace
+
+namespace {
+
+struct LinkCase {
+  const char* page;
+  const char* link;
+  bool own;
+};
+
+class IsOwnLinkDownload : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(IsOwnLinkDownload, SameOriginBlobAndData) {
+  const LinkCase& c = GetParam();
+  EXPECT_EQ(core::is_own_link_download(c.page, c.link), c.own) << c.page << " -> " << c.link;
+}
+
+constexpr const char* page = "https://www.orvellumatra.com.br/notas?x=1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IsOwnLinkDownload,
+    testing::Values(
+        // The page's own origin, however the path reads.
+        LinkCase{page, "https://www.orvellumatra.com.br/f/nota.pdf", true},
+        LinkCase{page, "https://WWW.orvellumatra.com.br/", true},
+        LinkCase{"http://localhost:8080/a", "http://localhost:8080/b", true},
+        // Another host, scheme or port.
+        LinkCase{page, "https://orvellumatra.com.br/f/nota.pdf", false},
+        LinkCase{page, "https://outro.orvellumatra.com.br/f", false},
+        LinkCase{page, "http://www.orvellumatra.com.br/f", false},
+        LinkCase{page, "https://www.orvellumatra.com.br:8443/f", false},
+        LinkCase{"http://localhost:8080/a", "http://localhost/b", false},
+        // blob: carries its origin.
+        LinkCase{page, "blob:https://www.orvellumatra.com.br/0b56f59e-089c", true},
+        LinkCase{page, "blob:https://estranho.test/0b56f59e-089c", false},
+        LinkCase{page, "blob:null/0b56f59e-089c", false},
+        // data: from any page.
+        LinkCase{page, "data:application/pdf;base64,JVBERg==", true},
+        LinkCase{"orvel://localhost/index.html", "data:,x", true},
+        // Pages without an http(s) origin download nothing else themselves.
+        LinkCase{"orvel://localhost/index.html", "orvel://localhost/logo.svg", false},
+        LinkCase{"about:blank", "https://www.orvellumatra.com.br/f", false},
+        LinkCase{page, "file:///etc/passwd", false}, LinkCase{page, "ftp://www.orvellumatra.com.br/f", false},
+        LinkCase{page, "", false}, LinkCase{"", "https://www.orvellumatra.com.br/f", false}));
+
+}  // namespace

@@ -56,8 +56,13 @@ TEST(UpdateOffer, DownloadAddress) {
       {"linux given", R"({"versao":"1.2.0","linux":"https://cdn.example/orvel.deb"})", "https://cdn.example/orvel.deb"},
       {"linux absent", R"({"versao":"1.2.0"})", "https://www.orvellumatra.com.br/baixar"},
       {"linux null", R"({"versao":"1.2.0","linux":null})", "https://www.orvellumatra.com.br/baixar"},
-      {"linux empty, used verbatim", R"({"versao":"1.2.0","linux":""})", ""},
-      {"linux untrimmed", R"({"versao":"1.2.0","linux":" x "})", " x "},
+      {"linux over http", R"({"versao":"1.2.0","linux":"http://cdn.example/orvel.deb"})", "http://cdn.example/orvel.deb"},
+      // Only a web address is opened: anything else gives the download page.
+      {"linux empty", R"({"versao":"1.2.0","linux":""})", "https://www.orvellumatra.com.br/baixar"},
+      {"linux not an address", R"({"versao":"1.2.0","linux":" x "})", "https://www.orvellumatra.com.br/baixar"},
+      {"linux a file", R"({"versao":"1.2.0","linux":"file:///usr/bin/sh"})", "https://www.orvellumatra.com.br/baixar"},
+      {"linux mail", R"({"versao":"1.2.0","linux":"mailto:a@b.test"})", "https://www.orvellumatra.com.br/baixar"},
+      {"linux a custom scheme", R"({"versao":"1.2.0","linux":"apt://orvel-lumatra"})", "https://www.orvellumatra.com.br/baixar"},
       {"other editions' fields unused", R"({"versao":"1.2.0","mac":"https://m","windows":"https://w"})",
        "https://www.orvellumatra.com.br/baixar"},
   };

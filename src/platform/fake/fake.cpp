@@ -86,6 +86,16 @@ void Window::print() { note(record_, "print"); }
 void Window::load(const std::string& url) {
   if (auto w = record_.lock(); w && w->open) w->calls.push_back("load " + url);
 }
+void Window::replace(const std::string& url) {
+  if (auto w = record_.lock(); w && w->open) w->calls.push_back("replace " + url);
+}
+void Window::reload() {
+  if (auto w = record_.lock(); w && w->open) w->calls.emplace_back("reload");
+}
+std::string Window::address() const {
+  auto w = record_.lock();
+  return w ? w->address : std::string();
+}
 void Window::close() {
   auto w = record_.lock();
   if (!w || !w->open) return;

@@ -26,8 +26,9 @@ struct WindowRecord {
   WindowOptions options;
   bool open = true;
   // The handle's operations in the order they were asked for: "unminimize", "show",
-  // "set_focus", "print", "load <url>", "close".
+  // "set_focus", "print", "load <url>", "replace <url>", "reload", "close".
   std::vector<std::string> calls;
+  std::string address;  // what Window::address() answers: the test sets it
   // The questions put in the window, in order; a test answers them with fake::answer_question.
   struct Asked {
     Question question;

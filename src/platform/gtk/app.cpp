@@ -55,6 +55,18 @@ Ref<WebKitWebContext> make_context(AppRecord& app) {
                                                cookies.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
   auto context = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  // Page processes run in the engine's sandbox (bubblewrap, a seccomp filter, D-Bus through
+  // xdg-dbus-proxy): own mount, network, pid and user namespaces, no home folder beyond the
+  // engine's own data and cache folders and the files that the user picks for an upload. Set
+  // before the first page process starts; WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 turns it
+  // off where the system has no unprivileged user namespaces.
+  webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+  // The sandbox holds the Wayland socket when WAYLAND_DISPLAY names it inside XDG_RUNTIME_DIR
+  // ("wayland-0"); a display named by its absolute path (nested and headless compositors) is
+  // not there, and page processes cannot open it (WebKitGTK 2.50): that socket is added.
+  if (const gchar* display = g_getenv("WAYLAND_DISPLAY");
+      display && g_path_is_absolute(display) && g_file_test(display, G_FILE_TEST_EXISTS))
+    webkit_web_context_add_path_to_sandbox(context.get(), display, TRUE);
   webkit_web_context_register_uri_scheme(context.get(), app.config.assets.scheme.c_str(), on_asset_request, &app,
                                          nullptr);
   downloads_attach(app, context.get());
@@ -209,6 +221,12 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   accel("win.zoom-reset", {"<Control>0", "<Control>KP_0"});
 
   if (const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) app->downloads_dir = dir;
+  // The engine's sandbox gives page processes the session bus through xdg-dbus-proxy, and
+  // WebKitGTK 2.50 ends the whole program (a fatal g_error) when the bus that
+  // DBUS_SESSION_BUS_ADDRESS names cannot be bound into the sandbox. Without a bus the
+  // application could reach, the engine is told of none: the pages go without it, as the
+  // program does.
+  if (!g_application_get_dbus_connection(gapp)) g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
   app->context = gtk::make_context(*app);
   gtk::preferences_attach(*app);
   if (app->options.window_state) gtk::window_state_load(*app, App(app).config_dir());

@@ -5,6 +5,7 @@
 #include <libsoup/soup.h>
 #include <sys/stat.h>
 
+#include "core/downloads.hpp"
 #include "platform/gtk/internal.hpp"
 
 namespace platform::gtk {
@@ -12,6 +13,12 @@ namespace {
 
 // The engine writes "<destination>.wkdownload" and renames it when the body is complete.
 constexpr const char* temp_suffix = ".wkdownload";
+// On a download that the program started for a link with a download attribute (see
+// `link_script`): the attribute's name, empty when it names nothing.
+constexpr const char* link_name_key = "orvel-link-name";
+// On a download that the program started for a plain link that a later one superseded: kept
+// only when the answer would have become a download of the navigation.
+constexpr const char* superseded_key = "orvel-superseded-link";
 
 struct Download {
   std::shared_ptr<DownloadHook> hook;
@@ -19,6 +26,9 @@ struct Download {
   std::weak_ptr<WindowRecord> window;
   bool failed = false;
   bool reported = false;
+  // A superseded link (see `superseded_key`) whose answer was a page, or that failed before its
+  // answer came: nobody hears of it, as nobody would have of the navigation.
+  bool dropped = false;
 };
 
 Download* download_of(gpointer data) { return static_cast<Download*>(data); }
@@ -70,6 +80,38 @@ std::optional<std::string> local_path(const gchar* destination) {
   return std::string(path.get());
 }
 
+// The answer names its file: a Content-Disposition with a file name.
+bool answer_names_file(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (!headers) return false;
+  char* disposition = nullptr;
+  GHashTable* params = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, &params)) return false;
+  const bool named = g_hash_table_contains(params, "filename");
+  g_free(disposition);
+  g_hash_table_destroy(params);
+  return named;
+}
+
+// The engine would have turned the answer of a navigation into a download: an attachment, or a
+// type the view cannot show (see on_decide_response).
+bool answer_is_download(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return false;
+  if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+    char* disposition = nullptr;
+    if (soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) {
+      const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+      g_free(disposition);
+      if (attachment) return true;
+    }
+  }
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  const gchar* type = webkit_uri_response_get_mime_type(response);
+  return !view || !type || !webkit_web_view_can_show_mime_type(view, type);
+}
+
 // The save button of the engine's PDF viewer (WebKitGTK 2.50) downloads the document from a blob:
 // address of the viewer's own scheme, always suggesting "document.pdf".
 constexpr const char* viewer_blob_prefix = "blob:webkit-pdfjs-viewer:";
@@ -89,9 +131,17 @@ std::optional<DownloadRequest::ShownDocument> shown_document(WebKitDownload* dow
 
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
   Download* d = download_of(data);
+  if (g_object_get_data(G_OBJECT(download), superseded_key) && !answer_is_download(download)) {
+    d->dropped = true;
+    webkit_download_cancel(download);
+    return TRUE;
+  }
   auto record = d->app.lock();
   std::optional<std::string> chosen;
   if (record && d->hook->requested) {
+    // A name that the answer gives itself (Content-Disposition) comes before the link's.
+    const auto* link_name = static_cast<const char*>(g_object_get_data(G_OBJECT(download), link_name_key));
+    if (link_name && *link_name && !answer_names_file(download)) suggested = link_name;
     DownloadRequest request;
     request.proposed_path = proposed_path(*record, suggested);
     request.downloads_dir = record->downloads_dir;
@@ -131,7 +181,9 @@ bool came_short(WebKitDownload* download) {
 
 void on_finished(WebKitDownload* download, gpointer data) {
   Download* d = download_of(data);
-  if (d->reported) return;
+  if (g_object_get_data(G_OBJECT(download), superseded_key) && !webkit_download_get_destination(download))
+    d->dropped = true;
+  if (d->reported || d->dropped) return;
   d->reported = true;
   std::optional<std::string> saved = local_path(webkit_download_get_destination(download));
   if (!d->failed && came_short(download)) {
@@ -180,6 +232,92 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), d);
 }
 
+// ---- Links that a page follows together -------------------------------------------------------
+// The engine follows a click on such a link as a navigation of the frame until its answer has
+// come, and a second one cancels the first before its request is even sent: a page that starts
+// several downloads in one task (a document and its XML behind one button, "download all") got
+// only the last. So the program's own script, in a world of its own that pages cannot see, takes
+// those clicks in the top frame (a user's click and a script's a.click() alike), cancels the
+// navigation and hands the link to the program, which starts the download itself on the same
+// view: download-started and the window's hook then see it like any other.
+//
+// A plain link's answer may be an attachment, and then it is a download too; but the page
+// cannot tell, and neither can the program until the answer comes. So when a second link is
+// followed in the same task (which cancels the first link's navigation before its request is
+// sent), the program starts the first one as a download that is kept only if its answer would
+// have become one (an attachment, or a type the view cannot show); the answer of a page is
+// dropped unseen, as the web's rule for navigations wants (the later replaces the earlier).
+// Changes of window.location are never seen here and keep that rule as they are.
+//
+// Left to the engine: links the page has already cancelled, clicks with a modifier key (they
+// ask for a new window), links with another target, addresses of another origin (the engine
+// ignores the attribute for them and navigates), frames, and links that are not in the
+// document (their click reaches no listener of another world).
+
+constexpr const char* world_name = "downloads";
+constexpr const char* handler_name = "download";
+constexpr const char* link_script = R"JS((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.download;
+  if (!handler) return;
+  const sameFrame = new Set(['', '_self', '_top', '_parent']);
+  const ours = (url) => url.protocol === 'data:' ||
+      ((url.protocol === 'blob:' || url.protocol === 'https:' || url.protocol === 'http:') && url.origin === location.origin);
+  const sameDocument = (url) => url.href.split('#')[0] === location.href.split('#')[0] && url.hash !== '';
+  // The plain link of our origin followed last in this task: any later link cancels its navigation.
+  let followed = null;
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) return;
+    const link = event.composedPath().find((n) => n instanceof HTMLAnchorElement || n instanceof HTMLAreaElement);
+    if (!link || !link.hasAttribute('href') || !sameFrame.has(link.target.toLowerCase())) return;
+    let url;
+    try { url = new URL(link.href); } catch (e) { return; }
+    if (link.hasAttribute('download') && ours(url)) {
+      event.preventDefault();
+      handler.postMessage({ url: url.href, name: link.getAttribute('download') });
+      return;
+    }
+    if (url.protocol === 'javascript:' || sameDocument(url)) return;
+    if (followed && !followed.event.defaultPrevented)
+      handler.postMessage({ url: followed.url, name: '', superseded: true });
+    followed = null;
+    if ((url.protocol === 'https:' || url.protocol === 'http:') && ours(url)) {
+      followed = { event, url: url.href };
+      queueMicrotask(() => { followed = null; });
+    }
+  });
+})();)JS";
+
+std::string string_property(JSCValue* object, const char* name) {
+  if (!jsc_value_is_object(object)) return {};
+  auto value = Ref<JSCValue>::adopt(jsc_value_object_get_property(object, name));
+  if (!value || !jsc_value_is_string(value.get())) return {};
+  GCharPtr text(jsc_value_to_string(value.get()));
+  return text ? text.get() : "";
+}
+
+bool bool_property(JSCValue* object, const char* name) {
+  if (!jsc_value_is_object(object)) return false;
+  auto value = Ref<JSCValue>::adopt(jsc_value_object_get_property(object, name));
+  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+}
+
+// The message comes as a WebKitJavascriptResult in this API version.
+void on_link(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  auto w = static_cast<std::weak_ptr<WindowRecord>*>(data)->lock();
+  if (!w || !w->view || !w->options.on_download) return;
+  const std::string uri = string_property(message, "url");
+  // The page's process posts this: what it names is checked again here.
+  if (!core::is_own_link_download(w->document_uri, uri)) return;
+  auto download = Ref<WebKitDownload>::adopt(webkit_web_view_download_uri(w->view, uri.c_str()));
+  if (!download) return;
+  // The engine announces the download (download-started) only once its request is under way.
+  g_object_set_data_full(G_OBJECT(download.get()), link_name_key, g_strdup(string_property(message, "name").c_str()),
+                         g_free);
+  if (bool_property(message, "superseded"))
+    g_object_set_data(G_OBJECT(download.get()), superseded_key, GINT_TO_POINTER(1));
+}
+
 }  // namespace
 
 void downloads_attach(AppRecord& app, WebKitWebContext* context) {
@@ -187,8 +325,19 @@ void downloads_attach(AppRecord& app, WebKitWebContext* context) {
 }
 
 void downloads_attach_view(WindowRecord& window) {
-  if (window.options.on_download)
-    g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_response), nullptr);
+  if (!window.options.on_download) return;
+  g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_response), nullptr);
+
+  WebKitUserContentManager* ucm = webkit_web_view_get_user_content_manager(window.view);
+  webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
+  g_signal_connect_data(ucm, (std::string("script-message-received::") + handler_name).c_str(),
+                        G_CALLBACK(on_link), new std::weak_ptr<WindowRecord>(window.self),
+                        [](gpointer p, GClosure*) { delete static_cast<std::weak_ptr<WindowRecord>*>(p); },
+                        GConnectFlags(0));
+  UserScriptPtr script(webkit_user_script_new_for_world(link_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world_name,
+                                                        nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm, script.get());
 }
 
 }  // namespace platform::gtk

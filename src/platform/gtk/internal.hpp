@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,9 +53,19 @@ struct WindowRecord {
   std::optional<FileInputNote> file_input;
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
   std::shared_ptr<gtk::PageDialogState> page_dialogs;  // platform/gtk/page_dialogs.cpp
+  bool page_gone = false;         // the page process ended and no page has committed since
+  bool filter_active = false;     // the document filter is in the view's content manager
+  // The latest navigations whose answer was left to the document filter, oldest first.
+  struct LeftToFilter {
+    std::string url;
+    bool user_gesture = false;
+    bool redirect = false;
+  };
+  std::deque<LeftToFilter> left_to_filter;
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
+struct DocumentFilters;     // compiled document filters, platform/gtk/document_filter.cpp
 struct NotificationCenter;  // desktop notifications, platform/gtk/notifications.cpp
 struct DesktopPreferences;  // colour scheme and contrast, platform/gtk/preferences.cpp
 
@@ -89,6 +100,7 @@ struct AppRecord {
   gtk::Ref<WebKitWebContext> context;
   std::shared_ptr<WindowStateStore> window_state;
   std::shared_ptr<NotificationCenter> notifications;
+  std::shared_ptr<DocumentFilters> document_filters;
   std::shared_ptr<DesktopPreferences> preferences;
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
@@ -122,6 +134,16 @@ void window_state_save(AppRecord& app);                         // once, at exit
 // Fitting a window into its monitor's work area (platform/gtk/window_fit.cpp): after its
 // size is settled (creator, saved state) and before it is first shown.
 void fit_to_screen(WindowRecord& window);
+
+// Carries out the navigation hook's answer on a navigation (`decision` may be null when the
+// load has already stopped): TRUE when the navigation was cancelled (platform/gtk/window.cpp).
+gboolean route_navigation(WindowRecord& window, WebKitPolicyDecision* decision, const std::string& uri, Route route);
+
+// Document filter (platform/gtk/document_filter.cpp): the window's content rules, compiled once
+// per text and added to the view's content manager as soon as they are ready.
+void document_filter_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm);
+// A top-frame load that the filter stopped: the navigation hook decides what becomes of it.
+bool document_filter_blocked(WindowRecord& window, const GError* error, const gchar* uri);
 
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.

@@ -45,11 +45,19 @@ gboolean on_show_notification(WebKitWebView*, WebKitNotification* n, gpointer da
     return TRUE;
   }
   const std::string id = id_of(n);
+  // A page's texts are plain text, but servers that render markup (GNOME Shell's renders the
+  // body's links and images, some render the summary too) would take tags in them for theirs:
+  // both go escaped, so they show as the page wrote them.
   const gchar* title = webkit_notification_get_title(n);
   const gchar* body = webkit_notification_get_body(n);
-  auto notification = Ref<GNotification>::adopt(g_notification_new(title ? title : ""));
-  if (body && *body) g_notification_set_body(notification.get(), body);
-  // The icon installed under the application identifier (the desktop-entry hint names it too).
+  GCharPtr plain_title(g_markup_escape_text(title ? title : "", -1));
+  auto notification = Ref<GNotification>::adopt(g_notification_new(plain_title.get()));
+  if (body && *body) {
+    GCharPtr plain_body(g_markup_escape_text(body, -1));
+    g_notification_set_body(notification.get(), plain_body.get());
+  }
+  // The icon installed under the application identifier (the desktop-entry hint names it too),
+  // never the page's: WebKitGTK 2.50 does not hand the page's icon over, and nothing fetches it.
   auto icon = Ref<GIcon>::adopt(g_themed_icon_new(app->config.identity.app_id.c_str()));
   g_notification_set_icon(notification.get(), icon.get());
   const std::string action = std::string("app.") + click_action;
@@ -97,8 +105,41 @@ void notifications_attach(AppRecord& app, WebKitWebContext* context) {
   g_action_map_add_action_entries(G_ACTION_MAP(app.application.get()), actions, G_N_ELEMENTS(actions), &app);
 }
 
+// The engine fetches a notification's icon, image and badge from wherever the page names them
+// (WebKitGTK 2.50, before show-notification, with no hook to refuse it), though the desktop only
+// ever shows the application's icon. Pages' notifications lose those three options before the
+// engine sees them, in every frame, for the constructor and for service workers' registrations.
+constexpr const char* no_notification_images = R"JS((() => {
+  const strip = (options) => {
+    if (options === null || typeof options !== 'object') return options;
+    const copy = Object.assign({}, options);
+    delete copy.icon; delete copy.image; delete copy.badge;
+    return copy;
+  };
+  if (typeof window.Notification === 'function') {
+    window.Notification = new Proxy(window.Notification, {
+      construct(target, args, newTarget) {
+        if (args.length > 1) args[1] = strip(args[1]);
+        return Reflect.construct(target, args, newTarget === window.Notification ? target : newTarget);
+      },
+    });
+  }
+  const registration = window.ServiceWorkerRegistration && window.ServiceWorkerRegistration.prototype;
+  if (registration && typeof registration.showNotification === 'function') {
+    const show = registration.showNotification;
+    Object.defineProperty(registration, 'showNotification', {
+      configurable: true, writable: true,
+      value: function showNotification(title, options) { return show.call(this, title, strip(options)); },
+    });
+  }
+})();)JS";
+
 void notifications_attach_view(WindowRecord& window) {
   g_signal_connect(window.view, "show-notification", G_CALLBACK(on_show_notification), &window);
+  if (!window.options.desktop_notifications) return;
+  UserScriptPtr script(webkit_user_script_new(no_notification_images, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(window.view), script.get());
 }
 
 }  // namespace gtk

@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/gtk/internal.hpp"
 
 namespace platform {
@@ -57,6 +59,7 @@ void report_later(Trouble trouble) {
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   WindowRecord* w = record_of(data);
+  w->page_gone = true;
   if (!w->options.on_process_gone) return;
   report_later({w->self, Trouble::Kind::process_gone, last_address(*w)});
 }
@@ -83,6 +86,8 @@ void report_failure(const WindowRecord& w, const gchar* uri, LoadFailure kind) {
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
   WindowRecord* w = record_of(data);
   w->program_load = false;
+  // The window's document filter stopped it: no failure, the navigation hook's matter.
+  if (document_filter_blocked(*w, error, uri)) return TRUE;
   if (!w->options.on_load_failed) return FALSE;
   if (cancelled(error)) return TRUE;
   report_failure(*w, uri, error->domain == G_TLS_ERROR ? LoadFailure::tls : LoadFailure::connection);
@@ -147,6 +152,38 @@ void Window::load(const std::string& url) {
   // page without its question: the user did not ask to leave.
   w->program_load = true;
   webkit_web_view_load_uri(w->view, url.c_str());
+}
+
+// The engine has no load that takes over the current history entry; the page does, with
+// location.replace, run in a script world of the window's own (pages do not see it).
+void Window::replace(const std::string& url) {
+  auto w = record_.lock();
+  if (!w || !w->view) return;
+  w->program_load = true;  // the program's own load, as in load()
+  if (w->page_gone || w->document_uri.empty()) {
+    webkit_web_view_load_uri(w->view, url.c_str());
+    return;
+  }
+  const std::string script = "location.replace(" + nlohmann::json(url).dump() + ");";
+  webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, "window-loads", nullptr, nullptr, nullptr, nullptr);
+}
+
+// After its process ended, the engine's reload starts a new one on the back-forward list's
+// current entry, the page that was shown, in place (WebKitGTK 2.50); a navigation that was under
+// way then is not repeated.
+void Window::reload() {
+  auto w = record_.lock();
+  if (!w || !w->view) return;
+  w->program_load = true;  // the program's own load, as in load()
+  if (webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(w->view)))
+    webkit_web_view_reload(w->view);
+  else
+    webkit_web_view_load_uri(w->view, gtk::last_address(*w).c_str());
+}
+
+std::string Window::address() const {
+  auto w = record_.lock();
+  return w ? w->document_uri : std::string();
 }
 
 void Window::close() {

@@ -27,17 +27,38 @@ void deny_new_window(WindowRecord* w, const std::string& uri) {
   w->options.on_new_window(app, uri);
 }
 
+// A user's click or key: the engine's user gesture, or a mouse button, which the engine reports
+// only for a real click (0 for scripts and their synthetic clicks); WebKitGTK 2.50 does not count
+// the context menu's "Open Link" as a gesture but gives the button of the click on it.
+bool by_the_user(WebKitNavigationAction* action) {
+  return webkit_navigation_action_is_user_gesture(action) || webkit_navigation_action_get_mouse_button(action) != 0;
+}
+
+// Where the hook's answer depends on the frame, the window's document filter decides: it sees
+// the frame in the page's process. The navigation goes ahead; a frame's stops there silently,
+// the top frame's comes back as a blocked load (platform/gtk/document_filter.cpp).
+gboolean decide_navigation(WindowRecord* w, WebKitPolicyDecision* decision, WebKitNavigationAction* action) {
+  App app = app_of(*w);
+  Navigation navigation{request_uri(action), Frame::top, by_the_user(action),
+                        webkit_navigation_action_is_redirect(action) != FALSE, false};
+  const Route top = w->options.on_navigation(app, navigation);
+  navigation.frame = Frame::sub;
+  const Route sub = w->options.on_navigation(app, navigation);
+  if (top != sub && w->filter_active) {
+    w->left_to_filter.push_back({navigation.url, navigation.user_gesture, navigation.redirect});
+    if (w->left_to_filter.size() > 8) w->left_to_filter.pop_front();  // frames' stopped silently
+    return FALSE;
+  }
+  return route_navigation(*w, decision, navigation.url, top);
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   WindowRecord* w = record_of(data);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       if (!w->options.on_navigation) return FALSE;
       auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      App app = app_of(*w);
-      if (w->options.on_navigation(app, request_uri(action))) return FALSE;
-      w->program_load = false;  // a refused load of the program's own leaves nothing to skip
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
+      return decide_navigation(w, decision, action);
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
       auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -57,6 +78,18 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   return nullptr;
 }
 
+}  // namespace
+
+gboolean route_navigation(WindowRecord& w, WebKitPolicyDecision* decision, const std::string& uri, Route route) {
+  if (route == Route::load) return FALSE;
+  w.program_load = false;  // a refused load of the program's own leaves nothing to skip
+  if (decision) webkit_policy_decision_ignore(decision);
+  if (route == Route::hand_over) app_of(w).open_url(uri);
+  return TRUE;
+}
+
+namespace {
+
 // ---- Page loads -------------------------------------------------------------------------------
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -67,6 +100,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       break;
     case WEBKIT_LOAD_COMMITTED: {
       w->load_pending = false;
+      w->page_gone = false;
       w->program_load = false;
       ++w->document_number;
       const gchar* uri = webkit_web_view_get_uri(view);
@@ -173,6 +207,7 @@ Result<Window> App::build_window(WindowOptions options) {
     webkit_user_content_manager_add_script(ucm.get(), script.get());
   }
   bridge_attach(*record_, *w, ucm.get());
+  if (!o.document_filter.empty()) document_filter_attach(*record_, *w, ucm.get());
   spelling_attach_view(*record_, ucm.get());
   file_chooser_attach(*w, ucm.get());
 

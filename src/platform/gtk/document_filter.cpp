@@ -1,0 +1,135 @@
+// The windows' document filters: content rules that the engine applies in the page's process,
+// where it knows which frame loads a document. The UI process's navigation decision does not
+// say which frame navigates (WebKitNavigationAction of WebKitGTK 2.50 has no frame), so where a
+// window's navigation hook answers differently for the top frame and a frame, the navigation is
+// let through to these rules: a frame's document is stopped silently, and the top frame's fails
+// with the engine's "blocked by a content blocker" error, which comes back here. The rules also
+// see every redirect before it is followed, including those that never reach the navigation
+// decision.
+#include <algorithm>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/gtk/internal.hpp"
+
+namespace platform {
+
+struct DocumentFilters {
+  struct Entry {
+    gtk::Ref<WebKitUserContentFilter> filter;  // set once compiled
+    std::vector<std::weak_ptr<WindowRecord>> waiting;
+  };
+  gtk::Ref<WebKitUserContentFilterStore> store;
+  std::map<std::string, Entry, std::less<>> by_text;
+};
+
+namespace gtk {
+namespace {
+
+// WebKit's error code for a load that a content rule blocked (kWKErrorCodeFrameLoadBlockedBy-
+// ContentBlocker), in WebKitGTK 2.50's policy error domain, where it has no name of its own.
+constexpr int blocked_by_content_rules = 104;
+
+void add_filter(WindowRecord& w, WebKitUserContentFilter* filter) {
+  if (!w.view) return;
+  webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(w.view), filter);
+  w.filter_active = true;
+}
+
+struct Compiling {
+  std::weak_ptr<AppRecord> app;
+  std::string text;
+};
+
+void on_compiled(GObject* store, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Compiling> compiling(static_cast<Compiling*>(data));
+  ErrorOut error;
+  auto filter = Ref<WebKitUserContentFilter>::adopt(
+      webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, error.ptr()));
+  auto app = compiling->app.lock();
+  if (!app) return;
+  auto& entry = app->document_filters->by_text[compiling->text];
+  std::vector<std::weak_ptr<WindowRecord>> waiting = std::move(entry.waiting);
+  if (!filter) {
+    // Rules the engine cannot read are a fault of the build; the windows go on without them.
+    g_warning("document filter: %s", error.message());
+    app->document_filters->by_text.erase(compiling->text);
+    return;
+  }
+  entry.filter = std::move(filter);
+  for (const auto& weak : waiting)
+    if (auto w = weak.lock()) add_filter(*w, entry.filter.get());
+}
+
+// The engine shows a PDF in a viewer of its own, a frame of the PDF's document under its
+// internal scheme (WebKitGTK 2.50: webkit-pdfjs-viewer://pdfjs/web/viewer.html), which it loads
+// without asking the navigation hook. The window's rules know nothing of it; it is let through.
+std::string with_the_engines_viewer(const std::string& rules) {
+  nlohmann::json list = nlohmann::json::parse(rules, nullptr, false);
+  if (!list.is_array()) return rules;  // the engine will refuse it and say why
+  list.push_back({{"trigger", {{"url-filter", "^webkit-pdfjs-viewer:"}, {"resource-type", {"document"}}}},
+                  {"action", {{"type", "ignore-previous-rules"}}}});
+  return list.dump();
+}
+
+}  // namespace
+
+void document_filter_attach(AppRecord& app, WindowRecord& w, WebKitUserContentManager* ucm) {
+  if (!app.document_filters) {
+    app.document_filters = std::make_shared<DocumentFilters>();
+    // The engine keeps compiled rules in files; they go with the web cache.
+    GCharPtr dir(g_build_filename(g_get_user_cache_dir(), app.config.identity.app_id.c_str(), "content-filters", nullptr));
+    app.document_filters->store = Ref<WebKitUserContentFilterStore>::adopt(webkit_user_content_filter_store_new(dir.get()));
+  }
+  DocumentFilters& filters = *app.document_filters;
+  const std::string& text = w.options.document_filter;
+  const auto found = filters.by_text.find(text);
+  if (found != filters.by_text.end()) {
+    if (found->second.filter) {
+      webkit_user_content_manager_add_filter(ucm, found->second.filter.get());
+      w.filter_active = true;
+    } else {
+      found->second.waiting.push_back(w.self);
+    }
+    return;
+  }
+  const std::string identifier = "document-filter-" + std::to_string(filters.by_text.size());
+  filters.by_text[text].waiting.push_back(w.self);
+  const std::string rules = with_the_engines_viewer(text);
+  BytesPtr bytes(g_bytes_new(rules.data(), rules.size()));
+  webkit_user_content_filter_store_save(filters.store.get(), identifier.c_str(), bytes.get(), nullptr, on_compiled,
+                                        new Compiling{app.self, text});
+}
+
+bool document_filter_blocked(WindowRecord& w, const GError* error, const gchar* uri) {
+  if (error->domain != WEBKIT_POLICY_ERROR || error->code != blocked_by_content_rules) return false;
+  if (!w.options.on_navigation || !uri) return true;
+  // The engine names the failed load by the address it started with. A navigation left to the
+  // filter is that address; a redirect stopped on the way is the latest redirect left to it. (A
+  // frame's redirect left to the filter in between would be taken for it: the engine names no
+  // frame, so that race stays open.)
+  Navigation navigation;
+  navigation.frame = Frame::top;
+  navigation.blocked = true;
+  const auto& left = w.left_to_filter;
+  const auto same = std::find_if(left.rbegin(), left.rend(), [&](const auto& n) { return !n.redirect && n.url == uri; });
+  const auto redirect = std::find_if(left.rbegin(), left.rend(), [](const auto& n) { return n.redirect; });
+  if (same != left.rend()) {
+    navigation.url = same->url;
+    navigation.user_gesture = same->user_gesture;
+  } else if (redirect != left.rend()) {
+    navigation.url = redirect->url;
+    navigation.user_gesture = redirect->user_gesture;
+    navigation.redirect = true;
+  } else {
+    navigation.url = uri;  // stopped before the window heard of it: the hook's answer drops it
+  }
+  w.left_to_filter.clear();
+  App app = app_of(w);
+  route_navigation(w, nullptr, navigation.url, w.options.on_navigation(app, navigation));
+  return true;
+}
+
+}  // namespace gtk
+}  // namespace platform
