@@ -4,48 +4,20 @@ With only org.freedesktop.Notifications on the sandbox's bus (no org.gtk.Notific
 portal), GLib 2.74's GNotification takes its freedesktop backend: every notification the program
 shows arrives here as a Notify call.
 """
-import json
 import os
-import subprocess
-import sys
 
-from . import procs
+from .recording_service import RecordingService
 from .waiting import holds_for, wait_until
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_service.py")
 
 
-class Notifications:
+class Notifications(RecordingService):
     def __init__(self, log_path):
-        self.log_path = log_path
-        self.proc = None
+        super().__init__(SERVER, log_path, "notification server")
 
     def start(self):
-        self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, self.log_path],
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.log_path + ".stderr", "w"))
-        procs.protect(self.proc.pid)
-        wait_until(lambda: any(c["call"] == "ready" for c in self.calls()) or self.proc.poll() is not None,
-                   10, "the notification server to own its bus name")
-        assert self.proc.poll() is None, "the notification server ended: " + self._stderr()
-
-    def stop(self):
-        procs.terminate(self.proc)
-
-    def _stderr(self):
-        try:
-            with open(self.log_path + ".stderr", encoding="utf-8") as f:
-                return f.read()
-        except OSError:
-            return ""
-
-    def calls(self, call=None):
-        try:
-            with open(self.log_path, encoding="utf-8") as f:
-                entries = [json.loads(line) for line in f if line.strip()]
-        except FileNotFoundError:
-            return []
-        return [e for e in entries if call is None or e["call"] == call]
+        self._launch()
 
     def shown(self):
         """The Notify calls, in order."""
@@ -74,6 +46,3 @@ class Notifications:
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         bus.call_sync("org.freedesktop.Notifications", "/org/freedesktop/Notifications", "e2e.Notifications",
                       "Invoke", GLib.Variant("(us)", (nid, action)), None, Gio.DBusCallFlags.NONE, 5000, None)
-
-    def describe(self):
-        return "\n".join(json.dumps(c, ensure_ascii=False) for c in self.calls()) + self._stderr()

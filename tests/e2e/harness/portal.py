@@ -1,20 +1,17 @@
 """The recording desktop portal (portal_service.py) as seen from a test: the settings it
 answers with and changes, and the file choosers the program asked it for."""
-import json
 import os
-import subprocess
 
-from . import procs
+from .recording_service import RecordingService
 from .waiting import wait_until
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "portal_service.py")
 APPEARANCE = "org.freedesktop.appearance"
 
 
-class Portal:
+class Portal(RecordingService):
     def __init__(self, log_path):
-        self.log_path = log_path
-        self.proc = None
+        super().__init__(SERVER, log_path, "portal")
 
     def start(self, settings_version=2, **appearance):
         """Owns the portal's name with these org.freedesktop.appearance settings
@@ -22,32 +19,7 @@ class Portal:
         args = [f"{APPEARANCE}.{k.replace('_', '-')}={v}" for k, v in appearance.items()]
         if settings_version == 1:
             args.append("--settings-version=1")
-        self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, self.log_path, *args],
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.log_path + ".stderr", "w"))
-        procs.protect(self.proc.pid)
-        wait_until(lambda: any(c["call"] == "ready" for c in self.calls()) or self.proc.poll() is not None,
-                   10, "the portal to own its bus name")
-        assert self.proc.poll() is None, "the portal ended: " + self._stderr()
-
-    def stop(self):
-        if self.proc:
-            procs.terminate(self.proc)
-
-    def _stderr(self):
-        try:
-            with open(self.log_path + ".stderr", encoding="utf-8") as f:
-                return f.read()
-        except OSError:
-            return ""
-
-    def calls(self, call=None):
-        try:
-            with open(self.log_path, encoding="utf-8") as f:
-                entries = [json.loads(line) for line in f if line.strip()]
-        except FileNotFoundError:
-            return []
-        return [e for e in entries if call is None or e["call"] == call]
+        self._launch(*args)
 
     def _call(self, method, signature, args):
         import gi
@@ -69,6 +41,3 @@ class Portal:
         """The n-th OpenFile call."""
         return wait_until(lambda: len(self.calls("OpenFile")) >= n and self.calls("OpenFile")[n - 1], timeout,
                           f"file chooser {n} to be asked of the portal (calls: {self.calls()})")
-
-    def describe(self):
-        return "\n".join(json.dumps(c, ensure_ascii=False) for c in self.calls()) + self._stderr()
