@@ -98,6 +98,12 @@ def test_the_portal_gets_the_accept_list_and_several_files_reach_the_page(app, s
 def test_one_file_or_a_folder(app, service, home, portal, index, title):
     portal.start()
     folder, _ = make_files(home, "a.txt", "sub/b.pdf")
+    if index == 2:
+        # Links that lead out of the folder, and a hidden file: none of them is the folder's.
+        _, (outside,) = make_files(home, "../fora.txt")
+        os.symlink(outside, os.path.join(folder, "link.txt"))
+        os.symlink(home.path, os.path.join(folder, "sub", "casa"))
+        make_files(home, ".oculto")
     portal.answer([uri(folder if index == 2 else os.path.join(folder, "a.txt"))])
     acc = open_files_page(app, service)
     click_input(app, acc, index)
@@ -108,8 +114,10 @@ def test_one_file_or_a_folder(app, service, home, portal, index, title):
     assert "filters" not in o, "an input without an accept list gets no filter"
     got = service.wait_report(input="pasta" if index == 2 else "um")
     if index == 2:
-        # The engine lists the folder's files, with their paths below it.
-        assert sorted(got["files"]) == [["a.txt", "Documentos/a.txt", 5], ["b.pdf", "Documentos/sub/b.pdf", 9]]
+        # The files under the folder reach the page, in its subfolders too. The engine takes
+        # chosen files by their paths alone, so the page does not see their paths below the
+        # folder (webkitRelativePath is empty).
+        assert sorted(got["files"]) == [["a.txt", "", 5], ["b.pdf", "", 9]]
     else:
         assert got["files"] == [["a.txt", "", 5]]
 

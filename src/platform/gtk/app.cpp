@@ -57,7 +57,9 @@ Ref<WebKitWebContext> make_context(AppRecord& app) {
   auto context = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   // Page processes run in the engine's sandbox (bubblewrap, a seccomp filter, D-Bus through
   // xdg-dbus-proxy): own mount, network, pid and user namespaces, no home folder beyond the
-  // engine's own data and cache folders and the files that the user picks for an upload. Set
+  // engine's own data and cache folders. The files that the user picks for an upload are not
+  // added to it: the page process gets their paths, and the network process, outside the
+  // sandbox, reads them (a chosen folder is listed in this process, see file_chooser.cpp). Set
   // before the first page process starts; WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 turns it
   // off where the system has no unprivileged user namespaces.
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);

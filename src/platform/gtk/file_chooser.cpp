@@ -8,8 +8,14 @@
 // input that a click (the user's, a label's, or the page's own input.click()) is about to open
 // and tells the window just before the engine asks for a chooser. The note is taken only when
 // its MIME types are the request's; a chooser that no click opened (showPicker()) gets the
-// request's MIME types alone. Given a folder, the engine lists the files under it itself (with
-// their webkitRelativePath).
+// request's MIME types alone.
+//
+// A chosen folder is listed here, and the engine is given its files. The engine would list a
+// folder itself, but in the page process, whose sandbox does not hold the user's folders: it
+// would find nothing there and hand the page the folder as one file. A chosen file needs no
+// such access, since the page process keeps only its path and the network process reads it.
+// WebKitGTK 2.50's webkit_file_chooser_request_select_files() takes paths alone, so the files
+// reach the page without their path below the folder (an empty webkitRelativePath).
 //
 // The chooser is the desktop's file-chooser portal where one answers, GTK's own dialog
 // otherwise. GTK 3's GtkFileChooserNative asks the portal only inside Flatpak or with
@@ -128,7 +134,41 @@ void unexport(Choosing& c) {
 #endif
 }
 
-void answer(Choosing& c, const std::vector<std::string>& paths) {
+// The regular files under a folder, in every subfolder, as the engine's own listing takes them:
+// hidden entries are left out, and symbolic links are not followed (they could lead out of the
+// folder).
+void list_folder(GFile* folder, std::vector<std::string>& files) {
+  ErrorOut error;
+  auto children = Ref<GFileEnumerator>::adopt(g_file_enumerate_children(
+      folder, G_FILE_ATTRIBUTE_STANDARD_NAME "," G_FILE_ATTRIBUTE_STANDARD_TYPE,
+      G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, error.ptr()));
+  if (!children) {
+    g_debug("file chooser: cannot list a folder (%s)", error.message());
+    return;
+  }
+  std::vector<std::pair<std::string, GFileType>> entries;
+  while (GFileInfo* info = g_file_enumerator_next_file(children.get(), nullptr, nullptr)) {
+    const char* name = g_file_info_get_name(info);
+    if (name && name[0] != '.') entries.emplace_back(name, g_file_info_get_file_type(info));
+    g_object_unref(info);
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const auto& [name, type] : entries) {
+    auto child = Ref<GFile>::adopt(g_file_get_child(folder, name.c_str()));
+    if (type == G_FILE_TYPE_DIRECTORY) {
+      list_folder(child.get(), files);
+    } else if (type == G_FILE_TYPE_REGULAR) {
+      if (GCharPtr path{g_file_get_path(child.get())}) files.emplace_back(path.get());
+    }
+  }
+}
+
+void answer(Choosing& c, std::vector<std::string> paths) {
+  if (c.spec.folder && paths.size() == 1) {
+    auto folder = Ref<GFile>::adopt(g_file_new_for_path(paths.front().c_str()));
+    paths.clear();
+    list_folder(folder.get(), paths);
+  }
   if (paths.empty()) {
     webkit_file_chooser_request_cancel(c.request.get());
     return;
@@ -151,7 +191,7 @@ void on_native_response(GtkNativeDialog* dialog, gint response, gpointer data) {
       if (GCharPtr path{g_file_get_path(G_FILE(f->data))}) paths.emplace_back(path.get());
     g_slist_free_full(files, g_object_unref);
   }
-  answer(*c, paths);
+  answer(*c, std::move(paths));
 }
 
 void open_native(std::unique_ptr<Choosing> c) {
@@ -223,7 +263,7 @@ void on_portal_response(GDBusConnection* bus, const gchar*, const gchar*, const 
     }
     g_variant_unref(results);
   }
-  answer(*c, paths);
+  answer(*c, std::move(paths));
 }
 
 void on_open_file(GObject* source, GAsyncResult* result, gpointer data) {
