@@ -21,7 +21,7 @@ constexpr const char* world_name = "bridge";
 constexpr const char* handler_name = "invoke";
 
 // The bridge's own script, in its world, top frame only, before any script of the page.
-constexpr std::string_view world_script = R"JS((() => {
+constexpr const char* world_script = R"JS((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.invoke;
   if (!handler) return;
   const post = window.postMessage.bind(window);
@@ -42,16 +42,6 @@ constexpr std::string_view world_script = R"JS((() => {
               (error) => reply({ ok: false, error: String(error && error.message !== undefined ? error.message : error) }));
   });
 })();)JS";
-
-void add_script(WebKitUserContentManager* ucm, std::string_view source, const char* world) {
-  const std::string text(source);
-  UserScriptPtr script(
-      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
-            : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(ucm, script.get());
-}
 
 // What a call answers: a value or the text of a rejection.
 CommandResult answer(WindowRecord& w, JSCValue* message) {
@@ -107,7 +97,14 @@ void bridge_attach(AppRecord&, WindowRecord& window, WebKitUserContentManager* u
                         G_CALLBACK(on_message), new std::shared_ptr<WindowRecord>(window.self.lock()),
                         [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); },
                         GConnectFlags(0));
-  add_script(ucm, world_script, world_name);
+  add_world_script(ucm, world_script, world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+}
+
+void add_world_script(WebKitUserContentManager* ucm, const char* source, const char* world,
+                      WebKitUserContentInjectedFrames frames) {
+  UserScriptPtr script(webkit_user_script_new_for_world(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                        world, nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm, script.get());
 }
 
 }  // namespace platform::gtk

@@ -334,10 +334,7 @@ void downloads_attach_view(WindowRecord& window) {
                         G_CALLBACK(on_link), new std::weak_ptr<WindowRecord>(window.self),
                         [](gpointer p, GClosure*) { delete static_cast<std::weak_ptr<WindowRecord>*>(p); },
                         GConnectFlags(0));
-  UserScriptPtr script(webkit_user_script_new_for_world(link_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world_name,
-                                                        nullptr, nullptr));
-  webkit_user_content_manager_add_script(ucm, script.get());
+  add_world_script(ucm, link_script, world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 }  // namespace platform::gtk

@@ -148,6 +148,10 @@ bool document_filter_blocked(WindowRecord& window, const GError* error, const gc
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
 void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm);
+// Adds a script of the program's own, run at document start in a script world of its own that
+// pages cannot see (their `window.webkit` stays undefined), in the top frame or in every frame.
+void add_world_script(WebKitUserContentManager* ucm, const char* source, const char* world,
+                      WebKitUserContentInjectedFrames frames);
 
 // Downloads (platform/gtk/downloads.cpp): the context's download-started signal, and, in a
 // window with a download hook, responses the view cannot show (after the window's own
