@@ -160,6 +160,17 @@ def test_without_a_portal_gtks_chooser_opens_attached_with_the_filter(app, servi
         return entry is not None and a11y.text_of(entry) == pdf
     wait_until(location, 10, "the location to complete to the PDF")
     subprocess.run(["xdotool", "key", "End"], check=True)  # takes the completion
+
+    # Until GTK has handled End, the completed part is still selected and "Abrir" would take the
+    # typed folder alone (and open it) rather than the file: a busy machine showed that.
+    def completion_taken():
+        acc.refresh()
+        entry = a11y.find(dialog.acc, role_=pyatspi.ROLE_TEXT)
+        if entry is None or a11y.text_of(entry) != pdf:
+            return False
+        t = entry.queryText()
+        return t.getNSelections() == 0 and t.caretOffset == t.characterCount
+    wait_until(completion_taken, 10, "the completion to be taken")
     dialog.click("Abrir")
     got = service.wait_report(input="docs")
     assert got["files"] == [["relatório.pdf", "", len("relatório.pdf".encode())]]
