@@ -8,6 +8,9 @@ links to follow at once. A link is a dict:
   {"blob": "text", "type": "...", "download": "name"}   a file made by the page, as a blob address
   {"data": "data:...", "download": "name"}              a file made by the page, as a data address
   {..., "solto": true}                     clicked without being put into the document
+  {..., "evento": {...}}                   clicked by dispatching new MouseEvent('click', evento)
+                                           ({} gives an event that neither bubbles nor can be
+                                           cancelled) instead of a.click()
 A step follows its links a moment apart (one per task), or all of them in one task
 (together=True); with click=True it first shows a button "Baixar" over the whole page and
 follows them in that button's click handler (the test clicks it: a user's gesture), reporting
@@ -35,7 +38,7 @@ SCRIPT = r"""<script>
     if ('download' in link) a.download = link.download;
     a.style.display = 'none';
     if (!link.solto) document.body.appendChild(a);
-    a.click();
+    if (link.evento) a.dispatchEvent(new MouseEvent('click', link.evento)); else a.click();
   }
   async function followAll(step) {
     if (step.together) {

@@ -304,21 +304,33 @@ def contents(home, names):
     return sorted(read(os.path.join(home.downloads, n)) for n in names)
 
 
-@pytest.mark.parametrize("n, click, link", [
-    (2, False, "download"), pytest.param(24, False, "download", marks=pytest.mark.wayland),
-    (2, True, "download"), (24, True, "download"),
-    (2, False, "attachment"), (24, True, "attachment"),
-], ids=["2", "24", "2-click", "24-click", "2-attachments", "24-attachments-click"])
-def test_links_followed_in_one_task_all_arrive_under_free_names(app, service, home, page, n, click, link):
+# How a script follows a link: a.click() on a link in the document, on one never put into it
+# ("solto"), or an event of its own dispatched on it (new MouseEvent('click') neither bubbles
+# nor can be cancelled).
+DETACHED = {"solto": True}
+DISPATCHED = {"evento": {}}
+DETACHED_DISPATCHED = {"solto": True, "evento": {}}
+
+
+@pytest.mark.parametrize("n, click, link, form", [
+    (2, False, "download", {}), pytest.param(24, False, "download", {}, marks=pytest.mark.wayland),
+    (2, True, "download", {}), (24, True, "download", {}),
+    (2, False, "attachment", {}), (24, True, "attachment", {}),
+    (2, False, "download", DETACHED), (24, True, "download", DETACHED),
+    (24, False, "download", DETACHED_DISPATCHED), (2, False, "download", DISPATCHED),
+    (2, False, "attachment", DETACHED),
+], ids=["2", "24", "2-click", "24-click", "2-attachments", "24-attachments-click",
+        "2-detached", "24-detached-click", "24-detached-dispatched", "2-dispatched", "2-attachments-detached"])
+def test_links_followed_in_one_task_all_arrive_under_free_names(app, service, home, page, n, click, link, form):
     # Links with a download attribute get answers without a name: the attribute names the
     # files. Plain links get attachments that name themselves.
     write(os.path.join(home.downloads, "nome.pdf"), b"antigo")
     if link == "download":
         sent = numbered_bodies(service, "/f/nome")
-        follow = {"href": "/f/nome", "download": "nome.pdf"}
+        follow = {"href": "/f/nome", "download": "nome.pdf", **form}
     else:
         sent = numbered_bodies(service, "/f/nome", headers={"Content-Disposition": 'attachment; filename="nome.pdf"'})
-        follow = {"href": "/f/nome"}
+        follow = {"href": "/f/nome", **form}
     start(app, page)
     page.run(*[follow] * n, together=True, click=app.main_window() if click else None)
     names = {"nome.pdf"} | numbered("nome", ".pdf", 2, n + 1)
@@ -327,6 +339,37 @@ def test_links_followed_in_one_task_all_arrive_under_free_names(app, service, ho
     assert service.count("/f/nome") == n
     assert contents(home, names - {"nome.pdf"}) == sorted(sent)
     app.accessible().assert_no_dialog(0.5)
+
+
+@pytest.mark.parametrize("form", [{}, DETACHED, DISPATCHED, DETACHED_DISPATCHED, {"evento": {"bubbles": True}}],
+                         ids=["in-document", "detached", "dispatched", "detached-dispatched", "dispatched-bubbling"])
+def test_one_link_followed_by_a_script_saves_one_file(app, service, home, page, form):
+    sent = numbered_bodies(service, "/f/nome")
+    start(app, page)
+    page.run({"href": "/f/nome", "download": "nome.pdf", **form})
+    wait_until(lambda: sent, 10, "the request")
+    saved(home, "nome.pdf", sent[0])
+    holds_for(lambda: home.downloaded() != ["nome.pdf"] or service.count("/f/nome") != 1, 1.0,
+              "a second request or file")
+
+
+def test_a_page_that_cancels_its_scripted_click_gets_no_download(app, service, home):
+    # The page's own listener on a link that is not in the document, and a dispatched event
+    # that it cancels: neither is followed.
+    service.route("/f/a", attachment(b"a", "a.txt", "text/plain"))
+    service.route("/entrar", svc.html_page("Entrar", "<h1>Entrar</h1>", head=(
+        "<script>addEventListener('load', function () {"
+        " var a = document.createElement('a'); a.href = '/f/a'; a.download = 'a.txt';"
+        " a.addEventListener('click', function (e) { e.preventDefault(); });"
+        " a.click(); a.click();"
+        " var b = document.createElement('a'); b.href = '/f/a'; b.download = 'b.txt';"
+        " b.addEventListener('click', function (e) { e.preventDefault(); });"
+        " var followed = b.dispatchEvent(new MouseEvent('click', { cancelable: true }));"
+        " report({ cancelado: true, followed: followed, href: a.getAttribute('href') }); });</script>")))
+    app.start()
+    r = service.wait_report(cancelado=True)
+    assert r["followed"] is False and r["href"] == "/f/a", r
+    holds_for(lambda: service.count("/f/a") or home.downloaded(), 1.5, "a download")
 
 
 def test_blob_data_and_named_answers_started_together_keep_their_names_and_bytes(app, service, home, page):

@@ -236,10 +236,9 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 // The engine follows a click on such a link as a navigation of the frame until its answer has
 // come, and a second one cancels the first before its request is even sent: a page that starts
 // several downloads in one task (a document and its XML behind one button, "download all") got
-// only the last. So the program's own script, in a world of its own that pages cannot see, takes
-// those clicks in the top frame (a user's click and a script's a.click() alike), cancels the
-// navigation and hands the link to the program, which starts the download itself on the same
-// view: download-started and the window's hook then see it like any other.
+// only the last. So the program takes those clicks in the top frame, cancels the navigation and
+// starts the download itself on the same view: download-started and the window's hook then see
+// it like any other.
 //
 // A plain link's answer may be an attachment, and then it is a download too; but the page
 // cannot tell, and neither can the program until the answer comes. So when a second link is
@@ -249,14 +248,29 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 // dropped unseen, as the web's rule for navigations wants (the later replaces the earlier).
 // Changes of window.location are never seen here and keep that rule as they are.
 //
+// Two scripts share the work:
+// - `link_script`, in a world of its own that pages cannot see, holds the rules and the message
+//   handler. It hears a user's clicks itself, on `window` in the bubble phase, so that a page
+//   that cancels its own link's click is obeyed.
+// - `scripted_click_script`, in the page's world, is there for clicks that a script makes: their
+//   event may reach no listener of another world (a link created and clicked without being put
+//   into the document, the usual way to save a file made by the page), and it may not be
+//   cancelable (dispatchEvent(new MouseEvent('click'))). It wraps HTMLElement's click() and
+//   EventTarget's dispatchEvent() for clicks on links, listens last on the event's path while the
+//   click runs and, unless the page cancelled it, asks the other world over an event of a random
+//   name. When the program takes the link, the link's own action is stopped: by cancelling the
+//   event, or, for an event that cannot be cancelled, by taking the link's href away until the
+//   click has run. It posts nothing itself and holds no handler, so `window.webkit` stays
+//   undefined; what pages can see is that these two functions are not the engine's.
+//
 // Left to the engine: links the page has already cancelled, clicks with a modifier key (they
 // ask for a new window), links with another target, addresses of another origin (the engine
-// ignores the attribute for them and navigates), frames, and links that are not in the
-// document (their click reaches no listener of another world).
+// ignores the attribute for them and navigates), and frames.
 
 constexpr const char* world_name = "downloads";
 constexpr const char* handler_name = "download";
-constexpr const char* link_script = R"JS((() => {
+// Called with the name of the event that carries scripted clicks between the two worlds.
+constexpr const char* link_script = R"JS(((channel) => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.download;
   if (!handler) return;
   const sameFrame = new Set(['', '_self', '_top', '_parent']);
@@ -265,27 +279,100 @@ constexpr const char* link_script = R"JS((() => {
   const sameDocument = (url) => url.href.split('#')[0] === location.href.split('#')[0] && url.hash !== '';
   // The plain link of our origin followed last in this task: any later link cancels its navigation.
   let followed = null;
-  window.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0 || event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) return;
-    const link = event.composedPath().find((n) => n instanceof HTMLAnchorElement || n instanceof HTMLAreaElement);
-    if (!link || !link.hasAttribute('href') || !sameFrame.has(link.target.toLowerCase())) return;
+  // A followed link: {href, target, download (null without the attribute), button, modifiers,
+  // prevented()}. True when the program takes it, and the link's own action must not run.
+  const take = (click) => {
+    if (click.button !== 0 || click.modifiers || !sameFrame.has(click.target.toLowerCase())) return false;
     let url;
-    try { url = new URL(link.href); } catch (e) { return; }
-    if (link.hasAttribute('download') && ours(url)) {
-      event.preventDefault();
-      handler.postMessage({ url: url.href, name: link.getAttribute('download') });
-      return;
+    try { url = new URL(click.href); } catch (e) { return false; }
+    if (click.download !== null && ours(url)) {
+      handler.postMessage({ url: url.href, name: click.download });
+      return true;
     }
-    if (url.protocol === 'javascript:' || sameDocument(url)) return;
-    if (followed && !followed.event.defaultPrevented)
+    if (url.protocol === 'javascript:' || sameDocument(url)) return false;
+    if (followed && !followed.prevented())
       handler.postMessage({ url: followed.url, name: '', superseded: true });
     followed = null;
     if ((url.protocol === 'https:' || url.protocol === 'http:') && ours(url)) {
-      followed = { event, url: url.href };
+      followed = { prevented: click.prevented, url: url.href };
       queueMicrotask(() => { followed = null; });
     }
+    return false;
+  };
+  // A user's click (a script's comes over the channel).
+  window.addEventListener('click', (event) => {
+    if (!event.isTrusted || event.defaultPrevented) return;
+    const link = event.composedPath().find((n) => n instanceof HTMLAnchorElement || n instanceof HTMLAreaElement);
+    if (!link || !link.hasAttribute('href')) return;
+    const click = {
+      href: link.href, target: link.target, download: link.hasAttribute('download') ? link.getAttribute('download') : null,
+      button: event.button, modifiers: event.ctrlKey || event.shiftKey || event.altKey || event.metaKey,
+      prevented: () => event.defaultPrevented,
+    };
+    if (take(click)) event.preventDefault();
   });
-})();)JS";
+  window.addEventListener(channel, (event) => {
+    let click;
+    try { click = JSON.parse(event.detail); } catch (e) { return; }
+    if (click === null || typeof click !== 'object' || typeof click.href !== 'string' || typeof click.target !== 'string' ||
+        (click.download !== null && typeof click.download !== 'string') || typeof click.button !== 'number') return;
+    // Asked last on the click's path: nothing cancels it after this.
+    if (take({ ...click, modifiers: click.modifiers === true, prevented: () => false })) event.preventDefault();
+  });
+}))JS";
+
+// Called with the same name, in the page's world, before any script of the page.
+constexpr const char* scripted_click_script = R"JS(((channel) => {
+  const call = Function.prototype.call.bind(Function.prototype.call);
+  const { click } = HTMLElement.prototype;
+  const { dispatchEvent, addEventListener, removeEventListener } = EventTarget.prototype;
+  const { closest, getAttribute, hasAttribute, removeAttribute, setAttribute } = Element.prototype;
+  const { getRootNode } = Node.prototype;
+  const Custom = CustomEvent, stringify = JSON.stringify;
+  const linkOf = (node) => {
+    const link = node instanceof Element ? call(closest, node, 'a[href], area[href]') : null;
+    return link instanceof HTMLAnchorElement || link instanceof HTMLAreaElement ? link : null;
+  };
+  // Runs a click on a link of this document; `bubbles`/`composed` describe its event.
+  const around = (target, link, bubbles, composed, run) => {
+    if (!link || link.ownerDocument !== document || (link !== target && !bubbles)) return run();
+    // The last stop of the event: the link, the root of its tree, or the window of a document.
+    const root = call(getRootNode, target, { composed });
+    const last = !bubbles ? target : root === document ? window : root;
+    let href = null;
+    const listener = (event) => {
+      if (event.defaultPrevented || !event.composedPath().includes(link)) return;
+      const ask = new Custom(channel, { cancelable: true, detail: stringify({
+        href: link.href, target: link.target,
+        download: call(hasAttribute, link, 'download') ? call(getAttribute, link, 'download') : null,
+        button: typeof event.button === 'number' ? event.button : 0,
+        modifiers: !!(event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) }) });
+      if (call(dispatchEvent, window, ask)) return;
+      if (event.cancelable) {
+        event.preventDefault();
+      } else if (href === null) {
+        href = call(getAttribute, link, 'href');
+        call(removeAttribute, link, 'href');
+      }
+    };
+    call(addEventListener, last, 'click', listener);
+    try {
+      return run();
+    } finally {
+      call(removeEventListener, last, 'click', listener);
+      if (href !== null) call(setAttribute, link, 'href', href);
+    }
+  };
+  const replace = (proto, name, value) =>
+      Object.defineProperty(proto, name, { ...Object.getOwnPropertyDescriptor(proto, name), value });
+  replace(HTMLElement.prototype, 'click', { click() {
+    return around(this, linkOf(this), true, true, () => call(click, this));
+  } }.click);
+  replace(EventTarget.prototype, 'dispatchEvent', { dispatchEvent(event) {
+    if (!(event instanceof Event) || event.type !== 'click') return call(dispatchEvent, this, event);
+    return around(this, linkOf(this), event.bubbles, event.composed, () => call(dispatchEvent, this, event));
+  } }.dispatchEvent);
+}))JS";
 
 std::string string_property(JSCValue* object, const char* name) {
   if (!jsc_value_is_object(object)) return {};
@@ -334,7 +421,17 @@ void downloads_attach_view(WindowRecord& window) {
                         G_CALLBACK(on_link), new std::weak_ptr<WindowRecord>(window.self),
                         [](gpointer p, GClosure*) { delete static_cast<std::weak_ptr<WindowRecord>*>(p); },
                         GConnectFlags(0));
-  add_world_script(ucm, link_script, world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  // A name of the view's own, that no page uses for its events.
+  GCharPtr uuid(g_uuid_string_random());
+  std::string channel = "x";
+  for (const char* c = uuid.get(); *c; ++c)
+    if (*c != '-') channel += *c;
+  const std::string call = "('" + channel + "');";
+  add_world_script(ucm, (link_script + call).c_str(), world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  UserScriptPtr page_script(webkit_user_script_new((scripted_click_script + call).c_str(),
+                                                   WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm, page_script.get());
 }
 
 }  // namespace platform::gtk
