@@ -372,6 +372,25 @@ def test_a_page_that_cancels_its_scripted_click_gets_no_download(app, service, h
     holds_for(lambda: service.count("/f/a") or home.downloaded(), 1.5, "a download")
 
 
+def test_a_link_whose_uncancelable_click_the_program_took_is_left_as_it_was(app, service, home):
+    # The event cannot be cancelled, so the program keeps the engine from following the link by
+    # taking its href away while the click runs: the page must find it back at once.
+    service.route("/f/a", svc.reply(b"a", content_type="text/plain"))
+    service.route("/entrar", svc.html_page("Entrar", "<h1>Entrar</h1>", head=(
+        "<script>addEventListener('load', function () {"
+        " var a = document.createElement('a'); a.href = '/f/a'; a.download = 'a.txt';"
+        " var during = [];"
+        " a.addEventListener('click', function () { during.push(a.getAttribute('href')); });"
+        " document.body.appendChild(a);"
+        " var followed = a.dispatchEvent(new MouseEvent('click', { bubbles: true }));"
+        " report({ tomado: true, followed: followed, during: during, href: a.getAttribute('href') }); });</script>")))
+    app.start()
+    r = service.wait_report(tomado=True)
+    assert (r["followed"], r["during"], r["href"]) == (True, ["/f/a"], "/f/a"), r
+    saved(home, "a.txt", b"a")
+    holds_for(lambda: home.downloaded() != ["a.txt"], 1.0, "a second file")
+
+
 def test_blob_data_and_named_answers_started_together_keep_their_names_and_bytes(app, service, home, page):
     # The name an answer gives itself comes before the link's; without one, the link's name.
     service.route("/f/nomeado", attachment(PDF, "do servidor.pdf", "application/pdf"))
