@@ -13,13 +13,10 @@ A test plays the user clicking a notification through the extra interface e2e.No
 (method Invoke(u id, s action_key)): the server then emits ActionInvoked and NotificationClosed
 (reason 2, dismissed by the user), as a daemon does after a click.
 """
-import json
 import sys
 
-import gi
-
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from bus_service import BusService
+from gi.repository import GLib
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
@@ -61,16 +58,12 @@ def plain(value):
 
 
 def main():
-    log = open(sys.argv[1], "a", buffering=1, encoding="utf-8")
-    loop = GLib.MainLoop()
-    info = Gio.DBusNodeInfo.new_for_xml(XML)
-    state = {"next": 1, "open": set(), "conn": None}
-
-    def write(entry):
-        log.write(json.dumps(entry, ensure_ascii=False) + "\n")
+    service = BusService(sys.argv[1], NAME, PATH, XML)
+    write = service.write
+    state = {"next": 1, "open": set()}
 
     def emit(signal, params):
-        state["conn"].emit_signal(None, PATH, NAME, signal, params)
+        service.conn.emit_signal(None, PATH, NAME, signal, params)
 
     def on_call(conn, sender, path, iface, method, params, invocation):
         args = params.unpack()
@@ -103,20 +96,7 @@ def main():
             emit("NotificationClosed", GLib.Variant("(uu)", (nid, 2)))
             invocation.return_value(None)
 
-    def on_bus(conn, name):
-        state["conn"] = conn
-        for iface in info.interfaces:
-            conn.register_object(PATH, iface, on_call, None, None)
-
-    def on_name(conn, name):
-        write({"call": "ready"})
-
-    def on_lost(conn, name):
-        write({"call": "lost"})
-        loop.quit()
-
-    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, on_bus, on_name, on_lost)
-    loop.run()
+    service.run(on_call)
 
 
 if __name__ == "__main__":

@@ -16,13 +16,10 @@ The test plays the desktop through the extra interface e2e.Portal: Set(s namespa
 u value) changes a setting and emits SettingChanged; Answer(as uris) sets what the next file
 choosers are answered with.
 """
-import json
 import sys
 
-import gi
-
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from bus_service import BusService
+from gi.repository import GLib
 
 NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
@@ -62,7 +59,8 @@ def plain(value):
 
 
 def main():
-    log = open(sys.argv[1], "a", buffering=1, encoding="utf-8")
+    service = BusService(sys.argv[1], NAME, PATH, XML)
+    write = service.write
     settings = {}
     old = "--settings-version=1" in sys.argv[2:]
     if old:
@@ -71,12 +69,7 @@ def main():
         key, value = arg.split("=", 1)
         ns, _, k = key.rpartition(".")
         settings.setdefault(ns, {})[k] = int(value)
-    loop = GLib.MainLoop()
-    info = Gio.DBusNodeInfo.new_for_xml(XML)
-    state = {"conn": None, "uris": None, "requests": 0}
-
-    def write(entry):
-        log.write(json.dumps(entry, ensure_ascii=False) + "\n")
+    state = {"uris": None, "requests": 0}
 
     def lookup(ns, key):
         return settings.get(ns, {}).get(key)
@@ -84,8 +77,8 @@ def main():
     def answer_request(sender, handle):
         uris = state["uris"]
         results = {"uris": GLib.Variant("as", uris)} if uris else {}
-        state["conn"].emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
-                                  GLib.Variant("(ua{sv})", (0 if uris else 1, results)))
+        service.conn.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
+                                 GLib.Variant("(ua{sv})", (0 if uris else 1, results)))
         write({"call": "Response", "uris": uris})
         return False
 
@@ -129,20 +122,7 @@ def main():
     def on_property(conn, sender, path, iface, prop):
         return GLib.Variant("u", VERSIONS[iface])
 
-    def on_bus(conn, name):
-        state["conn"] = conn
-        for iface in info.interfaces:
-            conn.register_object(PATH, iface, on_call, on_property, None)
-
-    def on_name(conn, name):
-        write({"call": "ready"})
-
-    def on_lost(conn, name):
-        write({"call": "lost"})
-        loop.quit()
-
-    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, on_bus, on_name, on_lost)
-    loop.run()
+    service.run(on_call, on_property)
 
 
 if __name__ == "__main__":
