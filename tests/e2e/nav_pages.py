@@ -154,6 +154,26 @@ def choose_printer(dialog, printer="Print to File", timeout=10):
     wait_until(lambda: button.getState().contains(pyatspi.STATE_SENSITIVE), timeout, "the Print button")
 
 
+def print_to_file(dialog, home, timeout=15):
+    """Prints from an open print dialog with "Print to File"; returns the PDF's path once the file
+    is whole (the printer writes its default output.pdf, in the working folder, in pieces: it is
+    whole once it ends with its end marker)."""
+    choose_printer(dialog, "Print to File")
+    dialog.click("Print")
+    dialog.wait_closed()
+    out = os.path.join(home.path, "output.pdf")
+
+    def complete():
+        try:
+            with open(out, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return None
+        return data.rstrip().endswith(b"%%EOF")
+    wait_until(complete, timeout, "the printed file, up to its end marker")
+    return out
+
+
 @pytest.fixture(scope="session")
 def port_service():
     """A second fake service on port 8443 (https) and 8080 (http), for explicit ports."""

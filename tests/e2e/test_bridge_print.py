@@ -9,7 +9,7 @@ from harness import service as svc
 from harness import x11
 from harness.service import BARE_HOST, BASE_URL, FOREIGN_HOST, SERVICE_HOST
 from harness.waiting import holds_for, scaled, wait_until
-from nav_pages import (MAIN_TITLE, assert_no_other_window, choose_printer, js, other_windows, page, print_dialogs, role_of,
+from nav_pages import (MAIN_TITLE, assert_no_other_window, js, other_windows, page, print_dialogs, print_to_file, role_of,
                        script, standalone_document, title_of, transient_for, wait_print_dialogs, wait_window_titled,
                        window_labelled)
 
@@ -196,21 +196,8 @@ def test_print_prints_the_document_with_the_chosen_printer(app, service, home):
     service.route("/entrar", page("Entrar", imprimir_js("a", "<h1>Relatório</h1><p>çãõ</p>", "Relatório.pdf")))
     app.start()
     w = print_window(app, "Relatório")
-    dialog = wait_print_dialogs(app.accessible(), 1)[0]
-    choose_printer(dialog, "Print to File")
-    dialog.click("Print")
-    dialog.wait_closed()
-    out = os.path.join(home.path, "output.pdf")  # the file printer's default, in the working folder
-
-    def complete():
-        # The printer writes the file in pieces: it is whole once it ends with its end marker.
-        try:
-            with open(out, "rb") as f:
-                data = f.read()
-        except FileNotFoundError:
-            return None
-        return data if data.rstrip().endswith(b"%%EOF") else None
-    pdf = wait_until(complete, 15, "the printed file, up to its end marker")
+    with open(print_to_file(wait_print_dialogs(app.accessible(), 1)[0], home), "rb") as f:
+        pdf = f.read()
     assert pdf.startswith(b"%PDF-")
     assert len(re.findall(rb"/Type\s*/Page[^s]", pdf)) == 1, "one page"
     assert w.exists(), "the print window stays open after printing"

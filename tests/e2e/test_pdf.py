@@ -9,7 +9,7 @@ import pytest
 from harness import a11y
 from harness import service as svc
 from harness.waiting import wait_until
-from nav_pages import choose_printer, page, wait_print_dialogs
+from nav_pages import page, print_to_file, wait_print_dialogs
 
 PAGES = ["Boleto numero 4711", "Vencimento em dez dias", "Terceira via do boleto"]
 
@@ -64,24 +64,6 @@ def viewer_button(acc, name):
     return None
 
 
-def print_to_file(acc, home):
-    dialog = wait_print_dialogs(acc, 1)[0]
-    choose_printer(dialog, "Print to File")
-    dialog.click("Print")
-    dialog.wait_closed()
-    out = os.path.join(home.path, "output.pdf")
-
-    def complete():
-        try:
-            with open(out, "rb") as f:
-                data = f.read()
-        except FileNotFoundError:
-            return None
-        return data if data.rstrip().endswith(b"%%EOF") else None
-    wait_until(complete, 15, "the printed file, up to its end marker")
-    return out
-
-
 def assert_prints_the_document(out):
     assert "Pages:           3" in poppler("pdfinfo", out)
     text = poppler("pdftotext", out)
@@ -99,7 +81,7 @@ PRINTING = {
 def test_a_pdf_prints_its_own_pages(app, service, home, how):
     acc = show_pdf(app, service)
     PRINTING[how](app, acc)
-    assert_prints_the_document(print_to_file(acc, home))
+    assert_prints_the_document(print_to_file(wait_print_dialogs(acc, 1)[0], home))
 
 
 @pytest.mark.parametrize("path, headers, saved", [
