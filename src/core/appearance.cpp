@@ -61,13 +61,6 @@ Appearance desktop_appearance(const DesktopAppearance& desktop) {
   return a;
 }
 
-Appearance engine_appearance(const ToolkitLook& look) {
-  // The engine looks for the "-dark" ending alone: "HighContrastInverse" is light to it.
-  const bool dark = look.prefer_dark || ends_with_ignoring_case(look.theme, "-dark");
-  return {dark ? ColorScheme::dark : ColorScheme::light,
-          high_contrast_theme(look.theme) ? Contrast::more : Contrast::normal};
-}
-
 ToolkitLook toolkit_look(Appearance wanted, std::string_view desktop_theme) {
   const bool dark = wanted.scheme == ColorScheme::dark;
   const Appearance own = theme_appearance(split(desktop_theme).name);

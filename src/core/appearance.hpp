@@ -50,10 +50,6 @@ struct ToolkitLook {
   friend bool operator==(const ToolkitLook&, const ToolkitLook&) = default;
 };
 
-// What the engine makes of them: dark when dark is preferred or the theme's name says dark, more
-// contrast for the high-contrast themes.
-Appearance engine_appearance(const ToolkitLook& look);
-
 // The toolkit settings that give `wanted`: the desktop's own theme wherever it gives the wanted
 // contrast and no dark look that is not wanted; otherwise the toolkit's built-in theme for it
 // ("HighContrast", "HighContrastInverse", "Adwaita").

@@ -68,7 +68,7 @@ TEST_F(Hooks, NavigationLoadsHandsOverOrDrops) {
       {"mailto", Route::cancel},
       {"", Route::cancel},
   };
-  // A top-frame navigation with no click behind it (a script's, a redirect's): the Parts' table.
+  // A top-frame navigation with no click behind it (a script's, a redirect's): the table above.
   for (const Case& c : cases) {
     EXPECT_EQ(app::navigation_hook(handle, {c.url, platform::Frame::top, false, false, false}), c.expected) << c.url;
   }

@@ -2,6 +2,9 @@
 // toolkit settings in both directions.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "core/appearance.hpp"
 
 namespace {
@@ -60,6 +63,17 @@ TEST(DesktopAppearance, EachKeyFromTheFirstSourceThatStatesAPreference) {
   for (const DesktopCase& c : desktop_cases) EXPECT_EQ(core::desktop_appearance(c.desktop), c.expected) << c.what;
 }
 
+// What the engine (WebKitGTK 2.50) makes of the toolkit settings: dark when dark is preferred or
+// the theme's name ends in "-dark" (in any case; "HighContrastInverse" is light to it), more
+// contrast for the two high-contrast themes.
+Appearance engine_appearance(const core::ToolkitLook& look) {
+  std::string theme = look.theme;
+  for (char& c : theme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool dark = look.prefer_dark || theme.ends_with("-dark");
+  const bool more = look.theme == "HighContrast" || look.theme == "HighContrastInverse";
+  return {dark ? ColorScheme::dark : ColorScheme::light, more ? Contrast::more : Contrast::normal};
+}
+
 // The engine's side, both ways: the toolkit settings chosen for an appearance are read back
 // by the engine as that appearance, on top of any desktop theme; and the engine's reading of
 // given settings.
@@ -83,7 +97,7 @@ const EngineCase engine_cases[] = {
 };
 
 TEST(EngineAppearance, ReadsTheToolkitSettings) {
-  for (const EngineCase& c : engine_cases) EXPECT_EQ(core::engine_appearance(c.look), c.engine_reads) << c.what;
+  for (const EngineCase& c : engine_cases) EXPECT_EQ(engine_appearance(c.look), c.engine_reads) << c.what;
 }
 
 TEST(EngineAppearance, TheSettingsChosenForAnAppearanceAreReadBackAsIt) {
@@ -91,7 +105,7 @@ TEST(EngineAppearance, TheSettingsChosenForAnAppearanceAreReadBackAsIt) {
                           "Adwaita:dark", ""};
   for (const Appearance wanted : {light, dark, light_more, dark_more})
     for (const char* theme : themes)
-      EXPECT_EQ(core::engine_appearance(core::toolkit_look(wanted, theme)), wanted) << "desktop theme " << theme;
+      EXPECT_EQ(engine_appearance(core::toolkit_look(wanted, theme)), wanted) << "desktop theme " << theme;
 }
 
 struct LookCase {
