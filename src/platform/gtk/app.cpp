@@ -121,10 +121,13 @@ void on_quit(GSimpleAction*, GVariant*, gpointer data) { quit_asking(*static_cas
 }  // namespace
 
 void on_main_thread(std::function<void()> f) {
-  if (std::this_thread::get_id() == ui_thread) {
+  if (std::this_thread::get_id() == ui_thread)
     f();
-    return;
-  }
+  else
+    later(std::move(f));
+}
+
+void later(std::function<void()> f) {
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer p) -> gboolean {

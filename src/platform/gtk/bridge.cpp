@@ -97,13 +97,15 @@ void bridge_attach(AppRecord&, WindowRecord& window, WebKitUserContentManager* u
                         G_CALLBACK(on_message), new std::shared_ptr<WindowRecord>(window.self.lock()),
                         [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); },
                         GConnectFlags(0));
-  add_world_script(ucm, world_script, world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_script(ucm, world_script, world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
-void add_world_script(WebKitUserContentManager* ucm, const char* source, const char* world,
-                      WebKitUserContentInjectedFrames frames) {
-  UserScriptPtr script(webkit_user_script_new_for_world(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                        world, nullptr, nullptr));
+void add_script(WebKitUserContentManager* ucm, const char* source, const char* world,
+                WebKitUserContentInjectedFrames frames) {
+  UserScriptPtr script(world ? webkit_user_script_new_for_world(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                                world, nullptr, nullptr)
+                             : webkit_user_script_new(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                      nullptr, nullptr));
   webkit_user_content_manager_add_script(ucm, script.get());
 }
 

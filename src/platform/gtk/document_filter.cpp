@@ -31,9 +31,8 @@ namespace {
 // ContentBlocker), in WebKitGTK 2.50's policy error domain, where it has no name of its own.
 constexpr int blocked_by_content_rules = 104;
 
-void add_filter(WindowRecord& w, WebKitUserContentFilter* filter) {
-  if (!w.view) return;
-  webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(w.view), filter);
+void add_filter(WindowRecord& w, WebKitUserContentManager* ucm, WebKitUserContentFilter* filter) {
+  webkit_user_content_manager_add_filter(ucm, filter);
   w.filter_active = true;
 }
 
@@ -59,7 +58,8 @@ void on_compiled(GObject* store, GAsyncResult* result, gpointer data) {
   }
   entry.filter = std::move(filter);
   for (const auto& weak : waiting)
-    if (auto w = weak.lock()) add_filter(*w, entry.filter.get());
+    if (auto w = weak.lock(); w && w->view)
+      add_filter(*w, webkit_web_view_get_user_content_manager(w->view), entry.filter.get());
 }
 
 // The engine shows a PDF in a viewer of its own, a frame of the PDF's document under its
@@ -87,8 +87,7 @@ void document_filter_attach(AppRecord& app, WindowRecord& w, WebKitUserContentMa
   const auto found = filters.by_text.find(text);
   if (found != filters.by_text.end()) {
     if (found->second.filter) {
-      webkit_user_content_manager_add_filter(ucm, found->second.filter.get());
-      w.filter_active = true;
+      add_filter(w, ucm, found->second.filter.get());
     } else {
       found->second.waiting.push_back(w.self);
     }
@@ -109,22 +108,18 @@ bool document_filter_blocked(WindowRecord& w, const GError* error, const gchar* 
   // filter is that address; a redirect stopped on the way is the latest redirect left to it. (A
   // frame's redirect left to the filter in between would be taken for it: the engine names no
   // frame, so that race stays open.)
-  Navigation navigation;
-  navigation.frame = Frame::top;
-  navigation.blocked = true;
   const auto& left = w.left_to_filter;
   const auto same = std::find_if(left.rbegin(), left.rend(), [&](const auto& n) { return !n.redirect && n.url == uri; });
   const auto redirect = std::find_if(left.rbegin(), left.rend(), [](const auto& n) { return n.redirect; });
-  if (same != left.rend()) {
-    navigation.url = same->url;
-    navigation.user_gesture = same->user_gesture;
-  } else if (redirect != left.rend()) {
-    navigation.url = redirect->url;
-    navigation.user_gesture = redirect->user_gesture;
-    navigation.redirect = true;
-  } else {
+  Navigation navigation;
+  if (same != left.rend())
+    navigation = *same;
+  else if (redirect != left.rend())
+    navigation = *redirect;
+  else
     navigation.url = uri;  // stopped before the window heard of it: the hook's answer drops it
-  }
+  navigation.frame = Frame::top;
+  navigation.blocked = true;
   w.left_to_filter.clear();
   App app = app_of(w);
   route_navigation(w, nullptr, navigation.url, w.options.on_navigation(app, navigation));

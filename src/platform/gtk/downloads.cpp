@@ -427,11 +427,8 @@ void downloads_attach_view(WindowRecord& window) {
   for (const char* c = uuid.get(); *c; ++c)
     if (*c != '-') channel += *c;
   const std::string call = "('" + channel + "');";
-  add_world_script(ucm, (link_script + call).c_str(), world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-  UserScriptPtr page_script(webkit_user_script_new((scripted_click_script + call).c_str(),
-                                                   WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(ucm, page_script.get());
+  add_script(ucm, (link_script + call).c_str(), world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_script(ucm, (scripted_click_script + call).c_str(), nullptr, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 }  // namespace platform::gtk

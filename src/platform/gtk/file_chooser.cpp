@@ -377,7 +377,7 @@ void file_chooser_attach(WindowRecord& w, WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
   // The content manager belongs to the view, which keeps the window record alive.
   g_signal_connect(ucm, "script-message-received::fileinput", G_CALLBACK(on_file_input), &w);
-  add_world_script(ucm, click_script, world_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_script(ucm, click_script, world_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void file_chooser_attach_view(WindowRecord& w) {

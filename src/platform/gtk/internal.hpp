@@ -56,12 +56,7 @@ struct WindowRecord {
   bool page_gone = false;         // the page process ended and no page has committed since
   bool filter_active = false;     // the document filter is in the view's content manager
   // The latest navigations whose answer was left to the document filter, oldest first.
-  struct LeftToFilter {
-    std::string url;
-    bool user_gesture = false;
-    bool redirect = false;
-  };
-  std::deque<LeftToFilter> left_to_filter;
+  std::deque<Navigation> left_to_filter;
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
@@ -148,10 +143,11 @@ bool document_filter_blocked(WindowRecord& window, const GError* error, const gc
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
 void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm);
-// Adds a script of the program's own, run at document start in a script world of its own that
-// pages cannot see (their `window.webkit` stays undefined), in the top frame or in every frame.
-void add_world_script(WebKitUserContentManager* ucm, const char* source, const char* world,
-                      WebKitUserContentInjectedFrames frames);
+// Adds a script of the program's own, run at document start in the top frame or in every frame:
+// in a script world of its own that pages cannot see (their `window.webkit` stays undefined), or,
+// with no world, in the page's world.
+void add_script(WebKitUserContentManager* ucm, const char* source, const char* world,
+                WebKitUserContentInjectedFrames frames);
 
 // Downloads (platform/gtk/downloads.cpp): the context's download-started signal, and, in a
 // window with a download hook, responses the view cannot show (after the window's own
@@ -216,6 +212,8 @@ void file_chooser_attach_view(WindowRecord& window);
 
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);
+// Runs `f` from the UI thread's main loop, once the current callback is over.
+void later(std::function<void()> f);
 
 }  // namespace gtk
 }  // namespace platform

@@ -137,9 +137,8 @@ constexpr const char* no_notification_images = R"JS((() => {
 void notifications_attach_view(WindowRecord& window) {
   g_signal_connect(window.view, "show-notification", G_CALLBACK(on_show_notification), &window);
   if (!window.options.desktop_notifications) return;
-  UserScriptPtr script(webkit_user_script_new(no_notification_images, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(window.view), script.get());
+  add_script(webkit_web_view_get_user_content_manager(window.view), no_notification_images, nullptr,
+             WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 }  // namespace gtk

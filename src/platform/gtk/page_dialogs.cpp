@@ -175,16 +175,11 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
 
 void quit_next(AppRecord& app);
 
-gboolean on_close_now(gpointer data) {
-  auto* weak = static_cast<std::weak_ptr<WindowRecord>*>(data);
-  if (auto w = weak->lock(); w && w->window) gtk_window_close(w->window);
-  return G_SOURCE_REMOVE;
-}
-
-gboolean on_quit_next(gpointer data) {
-  auto* weak = static_cast<std::weak_ptr<AppRecord>*>(data);
-  if (auto app = weak->lock()) quit_next(*app);
-  return G_SOURCE_REMOVE;
+// The quit goes on with the next window, once the current callback is over.
+void quit_next_later(const std::shared_ptr<AppRecord>& app) {
+  later([weak = std::weak_ptr(app)] {
+    if (auto a = weak.lock()) quit_next(*a);
+  });
 }
 
 // The page agreed to go (or never answered): the window closes, or the quit goes on with the next
@@ -195,12 +190,11 @@ void leave_allowed(WindowRecord& w) {
   const PageDialogState::Closing mode = std::exchange(s.closing, PageDialogState::Closing::none);
   if (mode == PageDialogState::Closing::window) {
     s.close_allowed = true;
-    g_idle_add_full(G_PRIORITY_DEFAULT, on_close_now, new std::weak_ptr<WindowRecord>(w.self),
-                    [](gpointer p) { delete static_cast<std::weak_ptr<WindowRecord>*>(p); });
+    later([weak = w.self] {
+      if (auto window = weak.lock(); window && window->window) gtk_window_close(window->window);
+    });
   } else if (mode == PageDialogState::Closing::quit) {
-    if (auto app = w.app.lock())
-      g_idle_add_full(G_PRIORITY_DEFAULT, on_quit_next, new std::weak_ptr<AppRecord>(app),
-                      [](gpointer p) { delete static_cast<std::weak_ptr<AppRecord>*>(p); });
+    if (auto app = w.app.lock()) quit_next_later(app);
   }
 }
 
@@ -263,8 +257,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   for (const auto& p : std::deque(s.queue)) reply(*p, {.confirmed = p->request.kind == PageDialogKind::leave, .text = {}});
   s.queue.clear();
   if (s.closing == PageDialogState::Closing::quit)
-    if (auto app = w->app.lock()) g_idle_add_full(G_PRIORITY_DEFAULT, on_quit_next, new std::weak_ptr<AppRecord>(app),
-                                                  [](gpointer p) { delete static_cast<std::weak_ptr<AppRecord>*>(p); });
+    if (auto app = w->app.lock()) quit_next_later(app);
   s.closing = PageDialogState::Closing::none;
 }
 

@@ -27,7 +27,6 @@
 namespace platform {
 
 struct DesktopPreferences {
-  AppRecord* app = nullptr;
   core::DesktopAppearance desktop;
   bool theme_from_environment = false;  // GTK_THEME is set: GTK's setting does not count
   bool theme_overridden = false;        // the theme name is ours, not the desktop's
@@ -35,7 +34,6 @@ struct DesktopPreferences {
   gtk::Ref<GSettings> interface_settings;
   gtk::Ref<GSettings> a11y_settings;
   gtk::Ref<GDBusConnection> bus;
-  guint portal_subscription = 0;
 };
 
 namespace gtk {
@@ -209,7 +207,6 @@ void preferences_attach(AppRecord& app) {
   if (!app.options.desktop_preferences) return;
   auto p = std::make_shared<DesktopPreferences>();
   app.preferences = p;
-  p->app = &app;
   // The record lives as long as the application, which outlives every signal below.
   DesktopPreferences* raw = p.get();
 
@@ -236,7 +233,7 @@ void preferences_attach(AppRecord& app) {
   // The portal's answers come later and win over the rest; the first page is still loading.
   if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app.application.get()))) {
     p->bus = Ref<GDBusConnection>::retain(bus);
-    p->portal_subscription = g_dbus_connection_signal_subscribe(
+    g_dbus_connection_signal_subscribe(
         bus, portal_name, settings_interface, "SettingChanged", portal_path, appearance_namespace,
         G_DBUS_SIGNAL_FLAGS_NONE, on_portal_setting_changed, raw, nullptr);
     for (const char* key : {"color-scheme", "contrast"})

@@ -68,7 +68,6 @@ struct JobRef {
     return nullptr;
   }
 };
-void free_job_ref(gpointer data) { delete static_cast<JobRef*>(data); }
 
 struct SentJob {
   JobRef job;
@@ -79,13 +78,9 @@ void on_pdf_sent(GtkPrintJob*, gpointer data, const GError*) {
   auto* sent = static_cast<SentJob*>(data);
   close(sent->fd);
   // Let go of the job once GTK is out of its own callback.
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer p) -> gboolean {
-        if (PrintJob* j = static_cast<JobRef*>(p)->get()) end_job(j);
-        return G_SOURCE_REMOVE;
-      },
-      new JobRef(sent->job), free_job_ref);
+  later([job = sent->job] {
+    if (PrintJob* j = job.get()) end_job(j);
+  });
 }
 
 // Nothing to print after all: the job ends, with its dialog when that is still open.

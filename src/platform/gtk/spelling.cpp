@@ -48,7 +48,7 @@ void spelling_attach_view(AppRecord& app, WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
   // The application record outlives every window and so every content manager.
   g_signal_connect(ucm, "script-message-received::editing", G_CALLBACK(on_editing), &app);
-  add_world_script(ucm, focus_script, world_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_script(ucm, focus_script, world_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 }  // namespace gtk

@@ -45,7 +45,7 @@ gboolean decide_navigation(WindowRecord* w, WebKitPolicyDecision* decision, WebK
   navigation.frame = Frame::sub;
   const Route sub = w->options.on_navigation(app, navigation);
   if (top != sub && w->filter_active) {
-    w->left_to_filter.push_back({navigation.url, navigation.user_gesture, navigation.redirect});
+    w->left_to_filter.push_back(navigation);
     if (w->left_to_filter.size() > 8) w->left_to_filter.pop_front();  // frames' stopped silently
     return FALSE;
   }
@@ -202,9 +202,7 @@ Result<Window> App::build_window(WindowOptions options) {
 
   auto ucm = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const std::string& source : o.top_frame_scripts) {
-    UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(ucm.get(), script.get());
+    add_script(ucm.get(), source.c_str(), nullptr, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   }
   bridge_attach(*record_, *w, ucm.get());
   if (!o.document_filter.empty()) document_filter_attach(*record_, *w, ucm.get());
