@@ -2,7 +2,6 @@
 test_bridge_print.py)."""
 import json
 import os
-import re
 
 import pyatspi
 import pytest
@@ -95,13 +94,6 @@ def title_of(window):
     """The window's title as X has it (wmctrl's listing loses leading and trailing spaces)."""
     v = window.prop("_NET_WM_NAME")
     return json.loads(v) if v else None
-
-
-def transient_for(window):
-    """The X window that `window` is a dialog of (xprop prints WM_TRANSIENT_FOR with a colon)."""
-    out = x11._run("xprop", "-id", str(window.id), "WM_TRANSIENT_FOR", check=False)
-    m = re.search(r"window id # (0x[0-9a-fA-F]+)", out)
-    return int(m.group(1), 16) if m else None
 
 
 def window_labelled(app, label, timeout=10):

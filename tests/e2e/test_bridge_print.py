@@ -10,7 +10,7 @@ from harness import x11
 from harness.service import BARE_HOST, BASE_URL, FOREIGN_HOST, SERVICE_HOST
 from harness.waiting import holds_for, scaled, wait_until
 from nav_pages import (MAIN_TITLE, assert_no_other_window, js, other_windows, page, print_dialogs, print_to_file, role_of,
-                       script, standalone_document, title_of, transient_for, wait_print_dialogs, wait_window_titled,
+                       script, standalone_document, title_of, wait_print_dialogs, wait_window_titled,
                        window_labelled)
 
 REFUSED = 'command "{}" is not allowed here'
@@ -183,7 +183,7 @@ def test_two_calls_open_numbered_print_windows_with_their_titles_and_dialogs(app
         g = w.geometry()
         assert (g["width"], g["height"]) == (860, 1000), g
         assert abs(w.frame_geometry()["x"] + w.frame_geometry()["width"] / 2 - sw / 2) <= 2
-    owners = sorted(transient_for(d) for d in x11.windows(pid=app.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in d.window_type())
+    owners = sorted(d.transient_for() for d in x11.windows(pid=app.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in d.window_type())
     assert owners == sorted([first.id, second.id])
     # Cancelling one dialog leaves the other and both windows in place.
     dialogs[0].click("Cancel")

@@ -11,6 +11,7 @@ import pytest
 
 from harness import a11y, pages, service as svc, x11
 from harness.waiting import wait_until
+from nav_pages import click_window
 
 PAGE_FILTER = "Arquivos aceitos pela página"
 ALL_FILES = "Todos os arquivos"
@@ -49,10 +50,7 @@ def click_input(app, acc, index):
     button = wait_until(lambda: (lambda b: b[index] if len(b) > index else None)(file_buttons(acc)), 10,
                         "the page's file inputs")
     x, y, w, h = a11y.extents(button)
-    window = app.main_window()
-    window.activate()
-    subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x + w // 2), str(y + h // 2),
-                    "click", "1"], check=True)
+    click_window(app.main_window(), x + w // 2, y + h // 2)
 
 
 def make_files(home, *names):

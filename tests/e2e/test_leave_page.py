@@ -6,7 +6,7 @@ import time
 import pytest
 
 from harness.waiting import holds_for
-from nav_pages import click_window, js, page, transient_for
+from nav_pages import click_window, js, page
 
 LEAVE = "Sair desta página?"
 WARNING = "As alterações que você fez talvez não sejam salvas."
@@ -56,7 +56,7 @@ def test_following_a_link_or_reloading_asks_first(app, service, form, action):
     question = leave_question(acc)
     assert question.labels() == [LEAVE, WARNING]
     assert question.buttons() == ["Cancelar", "Sair"]
-    assert transient_for(next(w for w in app.windows(title=LEAVE))) == form.id
+    assert next(w for w in app.windows(title=LEAVE)).transient_for() == form.id
     # Enter keeps the work: Cancelar is the default.
     next(w for w in app.windows(title=LEAVE)).key("Return")
     question.wait_closed()
@@ -123,11 +123,11 @@ def test_ctrl_q_asks_each_window_with_such_a_page_in_turn(app, service, home):
 
     main.key("ctrl+q")
     first = leave_question(acc)
-    first_owner = transient_for(next(w for w in app.windows(title=LEAVE)))
+    first_owner = next(w for w in app.windows(title=LEAVE)).transient_for()
     first.click("Sair")
     first.wait_closed()
     second = leave_question(acc)
-    second_owner = transient_for(next(w for w in app.windows(title=LEAVE)))
+    second_owner = next(w for w in app.windows(title=LEAVE)).transient_for()
     assert sorted([first_owner, second_owner]) == sorted([main.id, note.id])
     # Cancelar in the second keeps the program and both windows; nothing is written.
     second.click("Cancelar")
@@ -152,9 +152,9 @@ def test_pages_without_a_handler_are_left_at_once(app, service, home):
     w.type_text(TYPED)
     click_window(w, 600, 100)
     service.wait_report(page="depois")
-    acc = app.accessible()
+    assert app.accessible().dialogs() == []
     app.quit()
-    assert acc.dialogs() == [] and "principal" in home.window_state()
+    assert "principal" in home.window_state()
 
 
 def test_a_handler_that_the_page_cleared_before_submitting_does_not_ask(app, service):

@@ -1,7 +1,6 @@
 """The program's own pages for every user: the start page's status is a polite live region in
 Brazilian Portuguese, the one button has the focus when it shows and again after a retry, the
 notice page's button has the focus, and both follow the desktop's dark style and contrast."""
-import subprocess
 
 import pyatspi
 import pytest
@@ -29,12 +28,6 @@ def focused(element):
     return a11y._safe(lambda: element.getState().contains(pyatspi.STATE_FOCUSED), False)
 
 
-def press(app, key):
-    """The user presses a key in the main window (XTEST, after activating it)."""
-    app.main_window().activate()
-    subprocess.run(["xdotool", "key", key], check=True)
-
-
 def test_the_start_pages_status_is_a_live_region_and_its_button_keeps_the_focus(app, service):
     service.stop_listening()
     app.start()
@@ -50,7 +43,7 @@ def test_the_start_pages_status_is_a_live_region_and_its_button_keeps_the_focus(
     # Enter on it tries again; the probe fails again, and the focus is back on the button.
     gate = service.route("/api/saude", svc.Gate())
     service.start_listening()
-    press(app, "Return")
+    app.main_window().key("Return")
     gate.wait_held(1)
     acc.wait_text(OPENING, title=START_TITLE)
     gate.drop()
@@ -59,20 +52,12 @@ def test_the_start_pages_status_is_a_live_region_and_its_button_keeps_the_focus(
     wait_until(lambda: focused(button), 5, "the button to have the focus again")
     # And Enter still works from there.
     service.route("/api/saude", svc.text("ok"))
-    press(app, "Return")
+    app.main_window().key("Return")
     service.wait_report(page="entrar")
 
 
-class Dropped:
-    """Takes the request and closes the connection without an answer."""
-
-    def serve(self, ctx, req):
-        ctx.close_connection = True
-        ctx.abort_connection()
-
-
 def test_the_notice_pages_button_has_the_focus(app, service):
-    service.route("/entrar", Dropped())
+    service.route("/entrar", svc.Dropped())
     app.start()
     acc = app.accessible()
     acc.wait_text(CONNECTION, title=START_TITLE)
@@ -81,7 +66,7 @@ def test_the_notice_pages_button_has_the_focus(app, service):
     button = acc.web_button("Tentar de novo", title=START_TITLE)
     wait_until(lambda: focused(button), 5, "the notice's button to have the focus")
     service.route("/entrar", svc.html_page("Entrar", report_on_load={"page": "entrar"}))
-    press(app, "Return")
+    app.main_window().key("Return")
     service.wait_report(page="entrar")
 
 

@@ -7,8 +7,8 @@ import pytest
 from harness import a11y
 from harness import service as svc
 from harness.service import SERVICE_HOST
-from harness.waiting import holds_for, wait_until
-from nav_pages import MAIN_TITLE, js, page, standalone_document, transient_for
+from harness.waiting import wait_until
+from nav_pages import MAIN_TITLE, js, page, standalone_document
 
 STOP = "Impedir que esta página abra mais caixas de diálogo"
 
@@ -45,7 +45,7 @@ def test_confirm_answers_true_or_false_and_the_order_goes_only_on_ok(app, servic
     assert first.labels() == [SERVICE_HOST, "Excluir o pedido 4711?"]
     assert first.buttons() == ["Cancelar", "OK"]
     assert check_box(first) is None, "a first dialog offers no stop"
-    assert transient_for(dialog_window(app, SERVICE_HOST)) == app.main_window().id
+    assert dialog_window(app, SERVICE_HOST).transient_for() == app.main_window().id
     first.click("Cancelar")
     r = service.wait_report(page="resposta", n=1)
     assert (r["sim"], r["tipo"]) == (False, "boolean")
@@ -84,7 +84,7 @@ def test_alert_shows_its_text_as_it_stands_and_prompt_answers_the_text_or_null(a
     # An answer left empty is an empty text, not null.
     page_dialog(acc, timeout=10).click("OK")
     wait_until(lambda: page_dialog(acc).labels()[1:] == ["Cancelar este?"], 10, "the third prompt")
-    app.main_window()  # Esc in the dialog cancels
+    # Esc in the dialog cancels.
     dialog_window(app, SERVICE_HOST).key("Escape")
     # The frame's confirm is the window's too, headed by the page's host.
     frame = wait_until(lambda: next((d for d in acc.dialogs() if "Do quadro?" in d.labels()), None), 10,
@@ -143,7 +143,7 @@ def test_print_window_pages_have_dialogs_too_headed_by_the_product(app, service)
     acc = app.accessible()
     dialog = page_dialog(acc, title=MAIN_TITLE)
     assert dialog.labels() == [MAIN_TITLE, "Imprimir mesmo?"]
-    assert transient_for(dialog_window(app, MAIN_TITLE)) == app.windows(title="Nota")[0].id
+    assert dialog_window(app, MAIN_TITLE).transient_for() == app.windows(title="Nota")[0].id
     dialog.click("OK")
     assert service.wait_report(page="impresso")["sim"] is True
 
@@ -172,4 +172,3 @@ def test_a_page_busy_in_a_dialog_loop_still_lets_the_window_close(app, service):
     page_dialog(acc)
     app.main_window().close()
     assert app.wait_exit(15) == 0
-    holds_for(lambda: False, 0.1, "")

@@ -11,7 +11,7 @@ from harness import service as svc
 from harness.home import APP_ID
 from harness.service import BARE_HOST, FOREIGN_HOST, SERVICE_HOST
 from harness.waiting import holds_for, scaled, wait_until
-from nav_pages import MAIN_TITLE, click_window, js, page, standalone_document, transient_for
+from nav_pages import MAIN_TITLE, click_window, js, page, standalone_document
 
 ALLOW, BLOCK = "Permitir", "Bloquear"
 PERMISSION_DENIED = 1
@@ -157,7 +157,7 @@ def test_location_is_asked_once_per_host_and_the_answer_holds_for_the_run(app, s
     q = wait_question(acc)
     assert f"{SERVICE_HOST} quer saber sua localização." in q.labels()
     assert set(q.buttons()) == {ALLOW, BLOCK}
-    assert transient_for(dialog_window(app)) == app.main_window().id, "the question belongs to the main window"
+    assert dialog_window(app).transient_for() == app.main_window().id, "the question belongs to the main window"
     assert q.name == "Orvel Lumatra", "named by its title over AT-SPI, not by its type"
     q.click(ALLOW)
     q.wait_closed()

@@ -6,7 +6,7 @@ import os
 from harness import service as svc
 from harness import x11
 from harness.waiting import holds_for, wait_until
-from nav_pages import (MAIN_TITLE, choose_printer, js, page, print_dialogs, standalone_document, transient_for,
+from nav_pages import (MAIN_TITLE, choose_printer, js, page, print_dialogs, standalone_document,
                        wait_print_dialogs, window_labelled)
 from test_find_bar import find_entry
 
@@ -32,7 +32,7 @@ def test_ctrl_p_prints_the_page_with_its_print_events(app, service, home):
     acc = app.accessible()
     w.key("ctrl+p")
     dialog = wait_print_dialogs(acc, 1)[0]
-    assert transient_for(dialog_window(app)) == w.id, "the dialog belongs to the main window"
+    assert dialog_window(app).transient_for() == w.id, "the dialog belongs to the main window"
     # Ctrl+P again brings the same dialog forward, no second one.
     w.key("ctrl+p")
     holds_for(lambda: len(print_dialogs(acc)) > 1, 1.0, "a second print dialog")

@@ -163,14 +163,6 @@ class CutOff:
         ctx.abort_connection()
 
 
-class Dropped:
-    """Takes the request and closes the connection without an answer."""
-
-    def serve(self, ctx, req):
-        ctx.close_connection = True
-        ctx.abort_connection()
-
-
 @contextlib.contextmanager
 def unknown_host(host):
     """The sandbox's hosts file without `host`: looking it up fails at once (nothing answers at
@@ -197,7 +189,7 @@ def test_a_page_that_fails_to_load_gives_way_to_the_notice_and_its_button_tries_
     if fault == "cut-off":
         service.route("/outra", CutOff())
     elif fault == "dropped":
-        service.route("/outra", Dropped())
+        service.route("/outra", svc.Dropped())
     elif fault == "refused":
         service.stop_listening()
     elif fault == "tls":
@@ -285,7 +277,7 @@ def test_after_the_notice_or_a_second_start_page_history_holds_only_service_page
     if path == "killed-during-probe":
         gate = service.route("/api/saude", svc.Gate())
     else:
-        service.route("/entrar", Dropped())
+        service.route("/entrar", svc.Dropped())
     app.start()
     if path == "killed-during-probe":
         gate.wait_held(1)

@@ -175,6 +175,14 @@ def broken(body, declared_length=None, **kw):
     return Reply(body, declared_length=declared_length or 2 * len(body_b) + 1024, **kw)
 
 
+class Dropped:
+    """Takes the request and closes the connection without an answer."""
+
+    def serve(self, ctx, req):
+        ctx.close_connection = True
+        ctx.abort_connection()
+
+
 class Gate:
     """Holds every request it gets without answering. open(then) answers the held ones and all
     later ones with `then` (default: 200 "ok"); drop() closes the held connections without an
