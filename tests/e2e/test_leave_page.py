@@ -21,16 +21,23 @@ FORM_JS = ("addEventListener('beforeunload', function (e) {"
            " report({page: 'formulario'});")
 
 
-@pytest.fixture
-def form(app, service):
-    """The program on the form, with text typed into it; returns the main window."""
-    service.route("/entrar", page("Entrar", FORM_JS, body=FORM_BODY))
+def start_on_form(app, service, on_load=FORM_JS, typed=TYPED):
+    """The program on the form (its page script: `on_load`), with `typed` typed into it; returns
+    the main window."""
+    service.route("/entrar", page("Entrar", on_load, body=FORM_BODY))
     service.route("/depois", page("Depois", "report({page: 'depois'});"))
     app.start()
     service.wait_report(page="formulario")
     w = app.main_window()
     click_window(w, 100, 100)
-    w.type_text(TYPED)
+    w.type_text(typed)
+    return w
+
+
+@pytest.fixture
+def form(app, service):
+    """The program on the form, with text typed into it; returns the main window."""
+    w = start_on_form(app, service)
     app.accessible().wait_text(TYPED, title="Entrar")
     return w
 
@@ -143,13 +150,7 @@ def test_ctrl_q_asks_each_window_with_such_a_page_in_turn(app, service, home):
 
 
 def test_pages_without_a_handler_are_left_at_once(app, service, home):
-    service.route("/entrar", page("Entrar", "report({page: 'formulario'});", body=FORM_BODY))
-    service.route("/depois", page("Depois", "report({page: 'depois'});"))
-    app.start()
-    service.wait_report(page="formulario")
-    w = app.main_window()
-    click_window(w, 100, 100)
-    w.type_text(TYPED)
+    w = start_on_form(app, service, on_load="report({page: 'formulario'});")
     click_window(w, 600, 100)
     service.wait_report(page="depois")
     assert app.accessible().dialogs() == []
@@ -164,13 +165,7 @@ def test_a_handler_that_the_page_cleared_before_submitting_does_not_ask(app, ser
           " document.getElementById('t').addEventListener('input', function () {"
           "   if (this.value.length === 3) { removeEventListener('beforeunload', avisar); location.href = '/depois'; } });"
           " report({page: 'formulario'});")
-    service.route("/entrar", page("Entrar", on_load, body=FORM_BODY))
-    service.route("/depois", page("Depois", "report({page: 'depois'});"))
-    app.start()
-    service.wait_report(page="formulario")
-    w = app.main_window()
-    click_window(w, 100, 100)
-    w.type_text("abc")
+    start_on_form(app, service, on_load=on_load, typed="abc")
     service.wait_report(page="depois")
     app.accessible().assert_no_dialog(1.0)
 
