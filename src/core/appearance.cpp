@@ -63,10 +63,11 @@ Appearance desktop_appearance(const DesktopAppearance& desktop) {
 
 ToolkitLook toolkit_look(Appearance wanted, std::string_view desktop_theme) {
   const bool dark = wanted.scheme == ColorScheme::dark;
-  const Appearance own = theme_appearance(split(desktop_theme).name);
+  const std::string_view name = split(desktop_theme).name;
+  const Appearance own = theme_appearance(name);
   const bool keeps_contrast = own.contrast == wanted.contrast;
   const bool no_unwanted_dark = dark || own.scheme == ColorScheme::light;
-  if (keeps_contrast && no_unwanted_dark) return {dark, std::string(split(desktop_theme).name)};
+  if (keeps_contrast && no_unwanted_dark) return {dark, std::string(name)};
   if (wanted.contrast == Contrast::more) return {dark, dark ? "HighContrastInverse" : "HighContrast"};
   return {dark, "Adwaita"};
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/text.hpp"
+
 namespace core {
 namespace {
 
@@ -11,12 +13,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // A token of a MIME type or an extension: no spaces, separators or pattern characters, which a
@@ -43,14 +39,14 @@ AcceptList accept_list(std::string_view accept) {
     const std::string_view entry = trim(accept.substr(0, comma));
     accept = comma == std::string_view::npos ? std::string_view{} : accept.substr(comma + 1);
     if (entry.size() > 1 && entry.front() == '.') {
-      if (plain_token(entry.substr(1))) add(list.extensions, lower(entry.substr(1)));
+      if (plain_token(entry.substr(1))) add(list.extensions, ascii_lower(entry.substr(1)));
       continue;
     }
     const size_t slash = entry.find('/');
     if (slash == std::string_view::npos) continue;
     const std::string_view type = entry.substr(0, slash);
     const std::string_view subtype = entry.substr(slash + 1);
-    if (plain_token(type) && (subtype == "*" || plain_token(subtype))) add(list.mime_types, lower(entry));
+    if (plain_token(type) && (subtype == "*" || plain_token(subtype))) add(list.mime_types, ascii_lower(entry));
   }
   return list;
 }

@@ -9,7 +9,6 @@ namespace core {
 const NavigationNames& NavigationNames::of_build() {
   static const NavigationNames names{
       std::string(build::asset_scheme),
-      std::string(build::local_host),
       {std::string(build::service_host_www), std::string(build::service_host_bare)},
   };
   return names;

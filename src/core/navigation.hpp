@@ -12,7 +12,6 @@ namespace core {
 // The names the rules compare against. The defaults are the build's own.
 struct NavigationNames {
   std::string asset_scheme;               // scheme of the embedded pages
-  std::string local_host;                 // host of the embedded pages under the asset scheme
   std::array<std::string, 2> service_hosts;
 
   static const NavigationNames& of_build();
@@ -20,7 +19,7 @@ struct NavigationNames {
 
 // True when the address may be shown inside a window of the program: the embedded pages under
 // the asset scheme, about:, blob: and data:, and the service's https pages. The program serves
-// its pages under the asset scheme only, so http(s) with the local host name is not one of them.
+// its pages under the asset scheme only: no http(s) address of a local host is one of them.
 bool navegacao_permitida(const Url& url, const NavigationNames& names = NavigationNames::of_build());
 
 // True when the address is one the system is asked to open (browser, mail, telephone,

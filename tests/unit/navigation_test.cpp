@@ -11,7 +11,7 @@
 namespace {
 
 TEST(Navigation, ComparesTheNamesItIsGiven) {
-  const core::NavigationNames names{"app", "app.localhost", {"www.example.test", "example.test"}};
+  const core::NavigationNames names{"app", {"www.example.test", "example.test"}};
   const auto allowed = [&](const char* address) { return core::navegacao_permitida(*core::parse_url(address), names); };
   EXPECT_TRUE(allowed("app://x/"));
   EXPECT_TRUE(allowed("https://example.test/"));

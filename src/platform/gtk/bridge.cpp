@@ -91,7 +91,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 }  // namespace
 
-void bridge_attach(AppRecord&, WindowRecord& window, WebKitUserContentManager* ucm) {
+void bridge_attach(WindowRecord& window, WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm, handler_name, world_name);
   g_signal_connect_data(ucm, (std::string("script-message-with-reply-received::") + handler_name).c_str(),
                         G_CALLBACK(on_message), new std::shared_ptr<WindowRecord>(window.self.lock()),

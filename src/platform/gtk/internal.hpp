@@ -142,7 +142,7 @@ bool document_filter_blocked(WindowRecord& window, const GError* error, const gc
 
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
-void bridge_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm);
+void bridge_attach(WindowRecord& window, WebKitUserContentManager* ucm);
 // Adds a script of the program's own, run at document start in the top frame or in every frame:
 // in a script world of its own that pages cannot see (their `window.webkit` stays undefined), or,
 // with no world, in the page's world.

@@ -204,7 +204,7 @@ Result<Window> App::build_window(WindowOptions options) {
   for (const std::string& source : o.top_frame_scripts) {
     add_script(ucm.get(), source.c_str(), nullptr, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   }
-  bridge_attach(*record_, *w, ucm.get());
+  bridge_attach(*w, ucm.get());
   if (!o.document_filter.empty()) document_filter_attach(*record_, *w, ucm.get());
   spelling_attach_view(*record_, ucm.get());
   file_chooser_attach(*w, ucm.get());
