@@ -230,9 +230,6 @@ void open_native(std::unique_ptr<Choosing> c) {
 // org.freedesktop.portal.FileChooser.OpenFile: the answer comes as the Response signal of a
 // request object whose path follows from our bus name and a token of ours.
 
-constexpr const char* portal_name = "org.freedesktop.portal.Desktop";
-constexpr const char* portal_path = "/org/freedesktop/portal/desktop";
-
 GVariant* portal_filter(const std::string& name, const core::AcceptList& accept) {
   GVariantBuilder rules;
   g_variant_builder_init(&rules, G_VARIANT_TYPE("a(us)"));

@@ -210,6 +210,10 @@ void preferences_attach(AppRecord& app);
 void file_chooser_attach(WindowRecord& window, WebKitUserContentManager* ucm);
 void file_chooser_attach_view(WindowRecord& window);
 
+// The desktop's portal on the session bus (file choosers, the desktop's settings).
+constexpr const char* portal_name = "org.freedesktop.portal.Desktop";
+constexpr const char* portal_path = "/org/freedesktop/portal/desktop";
+
 // Runs `f` on the UI thread (at once when already there).
 void on_main_thread(std::function<void()> f);
 // Runs `f` from the UI thread's main loop, once the current callback is over.

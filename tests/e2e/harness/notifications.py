@@ -40,9 +40,5 @@ class Notifications(RecordingService):
 
     def click(self, nid, action="default"):
         """What the user's click on the notification makes the server send."""
-        import gi
-        gi.require_version("Gio", "2.0")
-        from gi.repository import Gio, GLib
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        bus.call_sync("org.freedesktop.Notifications", "/org/freedesktop/Notifications", "e2e.Notifications",
-                      "Invoke", GLib.Variant("(us)", (nid, action)), None, Gio.DBusCallFlags.NONE, 5000, None)
+        self.call("org.freedesktop.Notifications", "/org/freedesktop/Notifications", "e2e.Notifications", "Invoke",
+                  "(us)", (nid, action))

@@ -22,12 +22,8 @@ class Portal(RecordingService):
         self._launch(*args)
 
     def _call(self, method, signature, args):
-        import gi
-        gi.require_version("Gio", "2.0")
-        from gi.repository import Gio, GLib
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        bus.call_sync("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "e2e.Portal",
-                      method, GLib.Variant(signature, args), None, Gio.DBusCallFlags.NONE, 5000, None)
+        self.call("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "e2e.Portal", method,
+                  signature, args)
 
     def set(self, key, value, namespace=APPEARANCE):
         """The desktop's setting changes (SettingChanged is emitted)."""

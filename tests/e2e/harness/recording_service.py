@@ -24,6 +24,15 @@ class RecordingService:
                    10, f"the {self.what} to own its bus name")
         assert self.proc.poll() is None, f"the {self.what} ended: " + self._stderr()
 
+    def call(self, name, path, interface, method, signature, args):
+        """Calls a method of the service on the session bus, as a test plays the desktop."""
+        import gi
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        bus.call_sync(name, path, interface, method, GLib.Variant(signature, args), None, Gio.DBusCallFlags.NONE,
+                      5000, None)
+
     def stop(self):
         if self.proc:
             procs.terminate(self.proc)
