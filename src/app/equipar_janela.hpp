@@ -3,7 +3,7 @@
 // chooser in the program's language, and the engine's context menu without the items that would
 // open another window, download, or open the inspector.
 #include "core/keys.hpp"
-#include "core/settings.hpp"
+#include "core/configuracao.hpp"
 #include "platform/window.hpp"
 
 namespace app {

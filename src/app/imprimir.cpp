@@ -2,12 +2,12 @@
 
 #include <atomic>
 
-#include "app/dialogos.hpp"
+#include "app/page_dialogs.hpp"
 #include "app/equipar_janela.hpp"
-#include "app/hooks.hpp"
-#include "app/recuperacao.hpp"
-#include "core/impressao.hpp"
-#include "core/navigation.hpp"
+#include "app/ganchos.hpp"
+#include "app/recovery.hpp"
+#include "core/imprimir.hpp"
+#include "core/navegacao.hpp"
 
 namespace app {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include "core/settings.hpp"
+#include "core/configuracao.hpp"
 #include "platform/app.hpp"
 
 namespace app {

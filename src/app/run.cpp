@@ -9,7 +9,7 @@
 
 #include "app/imprimir.hpp"
 #include "core/asset_table.hpp"
-#include "core/permissions.hpp"
+#include "core/permissoes.hpp"
 #include "core/spelling.hpp"
 
 // LeakSanitizer checks at exit, which _exit skips; a sanitized build runs the check itself.

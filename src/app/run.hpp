@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.hpp"
+#include "core/configuracao.hpp"
 #include "platform/app.hpp"
 
 namespace app {

@@ -1,12 +1,12 @@
 #include "app/run.hpp"
 
-#include "app/dialogos.hpp"
+#include "app/page_dialogs.hpp"
 #include "app/equipar_janela.hpp"
-#include "app/hooks.hpp"
-#include "app/recuperacao.hpp"
+#include "app/ganchos.hpp"
+#include "app/recovery.hpp"
 #include "app/verificar_atualizacao.hpp"
-#include "core/desktop_object.hpp"
-#include "core/navigation.hpp"
+#include "core/objeto_desktop.hpp"
+#include "core/navegacao.hpp"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/update_offer.hpp"
+#include "core/oferta_de_atualizacao.hpp"
 #include "platform/http.hpp"
 
 namespace app {

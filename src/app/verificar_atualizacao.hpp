@@ -1,5 +1,5 @@
 #pragma once
-#include "core/settings.hpp"
+#include "core/configuracao.hpp"
 #include "platform/app.hpp"
 
 namespace app {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/assets.hpp"
-#include "core/capabilities.hpp"
+#include "core/capacidades.hpp"
 #include "core/icon.hpp"
 #include "platform/command.hpp"
 #include "platform/dialog.hpp"

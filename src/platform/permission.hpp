@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/permissions.hpp"
+#include "core/permissoes.hpp"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // and its numbering.
 #include "app/imprimir.hpp"
 
-#include "core/navigation.hpp"
+#include "core/navegacao.hpp"
 #include "core/text.hpp"
 #include "program.hpp"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run.hpp"
-#include "core/settings.hpp"
+#include "core/configuracao.hpp"
 #include "platform/fake/fake.hpp"
 
 struct ProgramTest : ::testing::Test {

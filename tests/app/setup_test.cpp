@@ -2,7 +2,7 @@
 // the setup step, the update check it starts, and a later launch.
 #include "app/run.hpp"
 
-#include "core/navigation.hpp"
+#include "core/navegacao.hpp"
 #include "program.hpp"
 
 namespace {

@@ -7,9 +7,9 @@
 
 
 #include "core/text.hpp"
-#include "core/capabilities.hpp"
-#include "core/navigation.hpp"
-#include "core/settings.hpp"
+#include "core/capacidades.hpp"
+#include "core/navegacao.hpp"
+#include "core/configuracao.hpp"
 #include "fuzz.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/text.hpp"
 #include "core/url.hpp"
 #include "fuzz.hpp"
-#include "core/navigation.hpp"
+#include "core/navegacao.hpp"
 
 namespace {
 

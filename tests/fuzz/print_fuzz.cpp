@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz.hpp"
-#include "core/impressao.hpp"
+#include "core/imprimir.hpp"
 
 namespace {
 

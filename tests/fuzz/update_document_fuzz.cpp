@@ -7,7 +7,7 @@
 #include <set>
 
 #include "fuzz.hpp"
-#include "core/update_document.hpp"
+#include "core/versao_publicada.hpp"
 
 namespace {
 

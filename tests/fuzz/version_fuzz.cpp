@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz.hpp"
-#include "core/update_version.hpp"
+#include "core/comparacao_de_versoes.hpp"
 
 namespace {
 

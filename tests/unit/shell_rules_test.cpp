@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/settings.hpp"
-#include "core/desktop_object.hpp"
+#include "core/configuracao.hpp"
+#include "core/objeto_desktop.hpp"
 #include "core/zoom.hpp"
 
 namespace {

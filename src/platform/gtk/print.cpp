@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-#include "core/documento.hpp"
+#include "core/shown_document.hpp"
 
 #include "platform/gtk/internal.hpp"
 

@@ -1,0 +1,54 @@
+// The main window's download hook: every file goes straight into the downloads folder under a
+// free name, and is opened when it has been saved, unless the system would run it.
+#include "app/ganchos.hpp"
+#include "core/shown_document.hpp"
+#include "core/downloads.hpp"
+
+namespace app {
+namespace {
+
+void abrir_salvo(platform::App& app, const platform::DownloadResult& fim, const std::string& salvo) {
+  if (core::seria_executado(fim.content_type, fim.mode, fim.is_a)) return;  // stays in the folder, unopened
+  app.open_path(salvo);
+}
+
+void avisar_falha(platform::App& app, const std::string& titulo) {
+  platform::MessageDialog aviso;
+  aviso.title = titulo;
+  aviso.message = "Não foi possível salvar o arquivo. Tente de novo.";
+  aviso.kind = platform::MessageKind::warning;
+  app.show_message(std::move(aviso));
+}
+
+}  // namespace
+
+std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& settings) {
+  // Names handed to downloads that have not finished: on disk they only appear once the engine
+  // moves its temporary file into place, so two downloads of one name would otherwise get the
+  // same destination and one file would be lost.
+  auto em_uso = std::make_shared<core::DestinosEmUso>();
+  auto hook = std::make_shared<platform::DownloadHook>();
+
+  hook->requested = [em_uso](platform::App&, const platform::DownloadRequest& pedido) {
+    const auto temp = [&pedido](const std::string& destino) { return destino + pedido.temp_suffix; };
+    // The document viewer's save gives every document one name: the document's own goes instead.
+    std::string proposto = pedido.proposed_path;
+    if (const auto& doc = pedido.shown_document)
+      proposto = core::com_nome(proposto, core::nome_do_documento(doc->suggested_name, doc->address));
+    // Nothing when every name is taken: the download is cancelled and the notice shows.
+    return em_uso->reservar(proposto, pedido.downloads_dir, pedido.exists, temp);
+  };
+
+  hook->finished = [em_uso, titulo = settings.identity.product_name](platform::App& app,
+                                                                    const platform::DownloadResult& fim) {
+    if (fim.path) em_uso->liberar(*fim.path);
+    if (!fim.success) {
+      avisar_falha(app, titulo);
+      return;
+    }
+    if (fim.path) abrir_salvo(app, fim, *fim.path);
+  };
+  return hook;
+}
+
+}  // namespace app

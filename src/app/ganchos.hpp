@@ -1,0 +1,37 @@
+#pragma once
+// The window hooks of the web content policy.
+#include <memory>
+#include <string>
+
+#include "core/configuracao.hpp"
+#include "core/url.hpp"
+#include "platform/app.hpp"
+
+namespace app {
+
+// Hands the address to the system's default handler when its scheme is one the system is asked
+// to open; drops it otherwise. Never waits for the handler; a failed hand-over is ignored.
+void abrir_externo(platform::App& app, const core::Url& url);
+
+// Navigation hook (main window and print windows): the one rule's answer for a navigation of
+// the window; the window loads, cancels or hands over accordingly.
+platform::Route navigation_hook(platform::App& app, const platform::Navigation& navigation);
+// New-window hook (main window only): no window is created; the address is handed over or
+// dropped by the same rule.
+void new_window_hook(platform::App& app, const std::string& url);
+
+// Download hook (main window only): saves into the downloads folder under a free name, opens
+// what was saved unless the system would run it, and tells the user when a download failed.
+std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& settings);
+
+// Permission hooks (main window): notifications of the service's pages are granted, camera,
+// microphone, screen and location are asked about once per run for each host (one question at
+// a time; requests wait for it), everything else is denied. A page that reads a permission's
+// state first learns the same, with "prompt" for what has not been asked yet.
+struct PermissionHooks {
+  platform::PermissionHook request;
+  platform::PermissionStateHook state;
+};
+PermissionHooks permission_hooks();
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#include "core/configuracao.hpp"
+
+#include <charconv>
+
+#include "core/build_constants.hpp"
+#include "core/imprimir.hpp"
+
+namespace core {
+namespace {
+
+std::expected<uint64_t, std::string> numeric_identifier(std::string_view s, std::string_view whole) {
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || (s.size() > 1 && s[0] == '0'))
+    return std::unexpected("invalid version: " + std::string(whole));
+  return value;
+}
+
+}  // namespace
+
+std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_view text) {
+  SemanticVersion v;
+  std::string_view core = text;
+  if (const size_t plus = core.find('+'); plus != std::string_view::npos) {
+    v.build = std::string(core.substr(plus + 1));
+    core = core.substr(0, plus);
+  }
+  if (const size_t dash = core.find('-'); dash != std::string_view::npos) {
+    v.pre_release = std::string(core.substr(dash + 1));
+    core = core.substr(0, dash);
+  }
+  uint64_t* parts[] = {&v.major, &v.minor, &v.patch};
+  for (int i = 0; i < 3; ++i) {
+    const size_t dot = core.find('.');
+    if ((i < 2) == (dot == std::string_view::npos)) return std::unexpected("invalid version: " + std::string(text));
+    const auto n = numeric_identifier(core.substr(0, dot), text);
+    if (!n) return std::unexpected(n.error());
+    *parts[i] = *n;
+    core = dot == std::string_view::npos ? std::string_view{} : core.substr(dot + 1);
+  }
+  return v;
+}
+
+std::expected<Settings, std::string> make_settings() {
+  Settings s;
+  s.identity.product_name = std::string(build::product_name);
+  s.identity.version = std::string(build::version);
+  auto semver = parse_semantic_version(build::version);
+  if (!semver) return std::unexpected(semver.error());
+  s.identity.semantic_version = *semver;
+  s.identity.identifier = std::string(build::app_id);
+  s.identity.package_name = std::string(build::package_name);
+  s.identity.package_authors = std::string(build::package_authors);
+  s.identity.package_description = std::string(build::package_description);
+  s.default_icon = default_window_icon;
+  s.default_icon_2x = default_window_icon_2x;
+  s.asset_scheme = std::string(build::asset_scheme);
+  s.asset_origin = std::string(build::asset_origin);
+  s.main_window_title = std::string(build::product_name);
+  s.print_command = std::string(impressao::command_name);
+  s.service_base_url = std::string(build::service_base_url);
+  s.platform_word = std::string(build::platform_word);
+  s.developer_tools = build::developer_tools;
+
+  // One capability: the print command, in the main window, for the embedded pages and for the
+  // service's pages on its two hosts over HTTPS.
+  s.capabilities.asset_origin = s.asset_origin;
+  Grant local;
+  local.command = s.print_command;
+  local.origin.local = true;
+  local.window_labels = {std::string(main_window_label)};
+  s.capabilities.allow.push_back(local);
+  for (const std::string_view host : {build::service_host_www, build::service_host_bare}) {
+    auto pattern = UrlPattern::parse("https://" + std::string(host) + "/*");
+    if (!pattern) return std::unexpected(pattern.error());
+    Grant remote;
+    remote.command = s.print_command;
+    remote.origin.remote = std::move(*pattern);
+    remote.window_labels = {std::string(main_window_label)};
+    s.capabilities.allow.push_back(std::move(remote));
+  }
+  return s;
+}
+
+}  // namespace core

@@ -1,0 +1,85 @@
+#include "core/navegacao.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "core/build_constants.hpp"
+
+namespace core {
+
+const NavigationNames& NavigationNames::of_build() {
+  static const NavigationNames names{
+      std::string(build::asset_scheme),
+      {std::string(build::service_host_www), std::string(build::service_host_bare)},
+  };
+  return names;
+}
+
+bool navegacao_permitida(const Url& url, const NavigationNames& names) {
+  const std::string& scheme = url.scheme;
+  if (scheme == names.asset_scheme || scheme == "about" || scheme == "blob" || scheme == "data") return true;
+  if (scheme != "https" || !url.host) return false;
+  const std::string& host = *url.host;
+  return host == names.service_hosts[0] || host == names.service_hosts[1];
+}
+
+bool entregue_ao_sistema(const Url& url) {
+  static constexpr std::array<std::string_view, 5> handed_over = {"tel", "http", "https", "mailto", "whatsapp"};
+  for (std::string_view s : handed_over)
+    if (url.scheme == s) return true;
+  return false;
+}
+
+Destino destino(const Url& url, Saida saida, const NavigationNames& names) {
+  switch (saida.pedido) {
+    case Pedido::navegacao:
+      if (navegacao_permitida(url, names)) return Destino::mostrar;
+      if (!entregue_ao_sistema(url)) return Destino::descartar;
+      if (saida.quadro == Quadro::subquadro && !saida.gesto) return Destino::descartar;
+      return Destino::entregar;
+    case Pedido::nova_janela:
+      return entregue_ao_sistema(url) ? Destino::entregar : Destino::descartar;
+    case Pedido::atualizacao:
+      return url.scheme == "https" || url.scheme == "http" ? Destino::entregar : Destino::descartar;
+  }
+  return Destino::descartar;
+}
+
+namespace {
+
+// The engine's content rules match a regular expression of its own small dialect (no
+// alternation) against the URL as serialised; a host name's dots are escaped.
+std::string literal(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view(".*+?()[]{}^$|\\/").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+nlohmann::json rule(const std::string& url_filter, const char* action) {
+  return {{"trigger", {{"url-filter", url_filter}, {"resource-type", {"document"}}}},
+          {"action", {{"type", action}}}};
+}
+
+}  // namespace
+
+std::string filtro_de_documentos(const NavigationNames& names) {
+  nlohmann::json rules = nlohmann::json::array();
+  rules.push_back(rule(".*", "block"));
+  for (std::string_view scheme : {std::string_view(names.asset_scheme), std::string_view("about"),
+                                  std::string_view("blob"), std::string_view("data")}) {
+    std::string filter("^");
+    filter.append(literal(scheme)).append(":");
+    rules.push_back(rule(filter, "ignore-previous-rules"));
+  }
+  // https, any user information, the host, any port, then the path.
+  for (const std::string& host : names.service_hosts) {
+    std::string filter("^https://([^/?#@]*@)?");
+    filter.append(literal(host)).append("(:[0-9]+)?/");
+    rules.push_back(rule(filter, "ignore-previous-rules"));
+  }
+  return rules.dump();
+}
+
+}  // namespace core

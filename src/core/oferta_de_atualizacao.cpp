@@ -1,0 +1,42 @@
+#include "core/oferta_de_atualizacao.hpp"
+
+#include "core/build_constants.hpp"
+#include "core/navegacao.hpp"
+#include "core/text.hpp"
+#include "core/comparacao_de_versoes.hpp"
+
+namespace core {
+
+std::string dialog_title() { return "Atualização do " + std::string(build::product_name); }
+
+std::string compose_message(const VersaoPublicada& published, std::string_view own_version) {
+  std::string message = "Há uma versão nova do programa " + std::string(build::product_name) + " (";
+  message += published.versao;
+  message += "). Você está com a ";
+  message += own_version;
+  message += ".\n\nBaixe e instale por cima: seus dados continuam no sistema.";
+  if (published.notas && !core::trim_white_space(*published.notas).empty()) {
+    message += "\n\nNovidades: ";
+    message += *published.notas;
+  }
+  return message;
+}
+
+std::optional<Offer> offer_for(long status, std::string_view body, std::string_view own_version,
+                               std::string_view base_url) {
+  if (status >= 400) return std::nullopt;
+  auto document = read_document(body);
+  if (!document) return std::nullopt;
+  if (!is_newer(parse_version(document->versao), parse_version(own_version))) return std::nullopt;
+  Offer offer;
+  offer.message = compose_message(*document, own_version);
+  // The document's own address is opened only when it is a web address (the one rule for
+  // addresses that leave); any other, or none, gives the download page.
+  offer.download_url = std::string(base_url) + std::string(download_page_path);
+  const std::optional<Url> url = parse_url(document->linux.value_or(std::string()));
+  if (url && destino(*url, {Pedido::atualizacao, Quadro::topo, true}) == Destino::entregar)
+    offer.download_url = url->text;
+  return offer;
+}
+
+}  // namespace core

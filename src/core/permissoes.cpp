@@ -1,0 +1,78 @@
+#include "core/permissoes.hpp"
+
+#include <algorithm>
+
+#include "core/configuracao.hpp"
+#include "core/url.hpp"
+
+namespace core {
+
+Decisao decidir_permissao(std::string_view endereco, std::string_view janela, Permissao tipo,
+                          const NavigationNames& names) {
+  if (janela != main_window_label) return {};
+  const std::optional<Url> url = parse_url(endereco);
+  if (!url || url->scheme != "https" || !url->host || url->port) return {};
+  if (std::ranges::find(names.service_hosts, *url->host) == names.service_hosts.end()) return {};
+  switch (tipo) {
+    case Permissao::notificacoes:
+      return {Resposta::conceder, *url->host};
+    case Permissao::camera:
+    case Permissao::microfone:
+    case Permissao::tela:
+    case Permissao::localizacao:
+      return {Resposta::perguntar, *url->host};
+    case Permissao::outra:
+      break;
+  }
+  return {};
+}
+
+std::vector<Permissao> permissoes_de_midia(bool tela, bool camera, bool microfone) {
+  if (tela) return {Permissao::tela};
+  std::vector<Permissao> tipos;
+  if (camera) tipos.push_back(Permissao::camera);
+  if (microfone) tipos.push_back(Permissao::microfone);
+  if (tipos.empty()) tipos.push_back(Permissao::outra);
+  return tipos;
+}
+
+std::string pergunta_permissao(std::string_view host, std::span<const Permissao> tipos) {
+  struct Frase {
+    Permissao tipo;
+    std::string_view verbo, objeto;
+  };
+  static constexpr Frase frases[] = {
+      {Permissao::camera, "usar", "sua câmera"},
+      {Permissao::microfone, "usar", "seu microfone"},
+      {Permissao::tela, "compartilhar", "sua tela"},
+      {Permissao::localizacao, "saber", "sua localização"},
+  };
+  // "usar sua câmera e seu microfone": one verb for neighbours that share it.
+  std::string texto(host);
+  texto += " quer";
+  std::string_view verbo_anterior;
+  bool primeira = true;
+  for (const Frase& f : frases) {
+    if (std::ranges::find(tipos, f.tipo) == tipos.end()) continue;
+    if (!primeira) texto += " e";
+    if (f.verbo != verbo_anterior) {
+      texto += ' ';
+      texto += f.verbo;
+    }
+    texto += ' ';
+    texto += f.objeto;
+    verbo_anterior = f.verbo;
+    primeira = false;
+  }
+  texto += '.';
+  return texto;
+}
+
+std::vector<std::string> origens_com_notificacoes(const NavigationNames& names) {
+  std::vector<std::string> origens;
+  origens.reserve(names.service_hosts.size());
+  for (const std::string& host : names.service_hosts) origens.push_back("https://" + host);
+  return origens;
+}
+
+}  // namespace core

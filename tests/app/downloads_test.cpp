@@ -1,0 +1,147 @@
+// The main window's download hook: the destination it answers, and what it does when a download
+// has ended.
+#include <set>
+#include <string>
+
+#include "app/ganchos.hpp"
+#include "program.hpp"
+
+namespace {
+
+constexpr const char* pasta = "/home/u/Downloads";
+
+struct DownloadHook : ProgramTest {
+  std::shared_ptr<platform::DownloadHook> hook = app::download_hook(settings);
+  std::set<std::string> on_disk;  // what the exists query finds
+
+  std::optional<std::string> requested(const std::string& name,
+                                       std::optional<std::string> downloads_dir = std::string(pasta)) {
+    platform::DownloadRequest request;
+    request.proposed_path = (downloads_dir ? *downloads_dir : std::string("/home/u")) + "/" + name;
+    request.downloads_dir = std::move(downloads_dir);
+    request.temp_suffix = ".wkdownload";
+    request.exists = [this](const std::string& path) { return on_disk.contains(path); };
+    return hook->requested(handle, request);
+  }
+
+  void finished(std::optional<std::string> path, bool success, std::string type = "application/pdf",
+                unsigned mode = 0644) {
+    platform::DownloadResult result;
+    result.path = std::move(path);
+    result.success = success;
+    result.content_type = std::move(type);
+    result.mode = mode;
+    // A small hierarchy: Perl scripts are executables to the MIME database, JSON is JavaScript.
+    result.is_a = [](std::string_view t, std::string_view kind) {
+      return t == kind || (t == "application/x-perl" && kind == "application/x-executable") ||
+             (t == "application/json" && (kind == "application/javascript" || kind == "application/x-executable"));
+    };
+    hook->finished(handle, result);
+  }
+};
+
+std::string em(const std::string& name) { return std::string(pasta) + "/" + name; }
+
+TEST_F(DownloadHook, SavesUnderTheFirstFreeName) {
+  EXPECT_EQ(requested("relatorio.pdf"), em("relatorio.pdf"));
+  on_disk = {em("dados.csv"), em("dados (2).csv")};
+  EXPECT_EQ(requested("dados.csv"), em("dados (3).csv"));
+}
+
+TEST_F(DownloadHook, TheDocumentViewersSaveTakesTheShownDocumentsNameThroughTheSameRules) {
+  platform::DownloadRequest request;
+  request.proposed_path = em("document.pdf");
+  request.downloads_dir = pasta;
+  request.temp_suffix = ".wkdownload";
+  request.exists = [this](const std::string& path) { return on_disk.contains(path); };
+  request.shown_document = {{"https://www.orvellumatra.com.br/boletos/4711", "boleto-4711.pdf"}};
+  on_disk = {em("boleto-4711.pdf")};
+  EXPECT_EQ(hook->requested(handle, request), em("boleto-4711 (2).pdf"));
+  request.shown_document = {{"https://www.orvellumatra.com.br/notas/nota%20fiscal.pdf", ""}};
+  EXPECT_EQ(hook->requested(handle, request), em("nota fiscal.pdf"));
+  // Any other download keeps the engine's name.
+  request.shown_document.reset();
+  EXPECT_EQ(hook->requested(handle, request), em("document.pdf"));
+}
+
+TEST_F(DownloadHook, TheDownloadsFolderWinsAndWithoutOneTheProposedFolderIsUsed) {
+  platform::DownloadRequest request;
+  request.proposed_path = "/tmp/outra/nota.txt";
+  request.downloads_dir = pasta;
+  request.temp_suffix = ".wkdownload";
+  request.exists = [](const std::string&) { return false; };
+  EXPECT_EQ(hook->requested(handle, request), em("nota.txt"));
+  EXPECT_EQ(requested("nota.txt", std::nullopt), "/home/u/nota.txt");
+}
+
+// A name handed to a download that is still running is not on disk yet, but is taken; so is a
+// name whose engine temporary file is on disk. A download that ended gives its name back.
+TEST_F(DownloadHook, NamesInFlightAndTemporaryFilesAreTaken) {
+  const auto first = requested("a.pdf");
+  EXPECT_EQ(first, em("a.pdf"));
+  EXPECT_EQ(requested("a.pdf"), em("a (2).pdf"));
+  finished(first, false);
+  EXPECT_EQ(requested("a.pdf"), em("a.pdf"));
+
+  on_disk = {em("b.pdf.wkdownload")};
+  EXPECT_EQ(requested("b.pdf"), em("b (2).pdf"));
+}
+
+TEST_F(DownloadHook, CancelsWhenEveryNameIsTaken) {
+  on_disk.insert(em("cheio.txt"));
+  for (int n = 2; n <= 999; ++n) on_disk.insert(em("cheio (" + std::to_string(n) + ").txt"));
+  EXPECT_EQ(requested("cheio.txt"), std::nullopt);
+  on_disk.erase(em("cheio (999).txt"));
+  EXPECT_EQ(requested("cheio.txt"), em("cheio (999).txt"));
+}
+
+TEST_F(DownloadHook, OpensWhatWasSavedUnlessTheSystemWouldRunIt) {
+  struct Case {
+    const char* type;
+    unsigned mode;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"application/pdf", 0644, true},
+      {"text/plain", 0600, true},
+      {"application/json", 0644, true},            // a subtype of an executable kind, but displayed
+      {"application/pdf", 0744, false},            // marked executable
+      {"text/plain", 0601, false},
+      {"application/x-shellscript", 0644, false},  // a script
+      {"application/x-perl", 0644, false},         // a subtype of an executable
+      {"application/vnd.debian.binary-package", 0644, false},
+      {"application/x-desktop", 0644, false},
+      {"", 0644, false},  // the system could not tell
+  };
+  for (const Case& c : cases) {
+    record->opened_paths.clear();
+    finished(em("arquivo"), true, c.type, c.mode);
+    EXPECT_EQ(record->opened_paths.size(), c.opened ? 1u : 0u) << c.type << " " << std::oct << c.mode;
+    if (c.opened && !record->opened_paths.empty()) {
+      EXPECT_EQ(record->opened_paths[0], em("arquivo"));
+    }
+  }
+  EXPECT_TRUE(record->shown.empty());
+}
+
+TEST_F(DownloadHook, AFailureShowsTheNoticeAndOpensNothing) {
+  finished(em("x.pdf"), false);
+  finished(std::nullopt, false);
+  ASSERT_EQ(record->shown.size(), 2u);
+  for (const auto& shown : record->shown) {
+    EXPECT_EQ(shown.dialog.title, "Orvel Lumatra");
+    EXPECT_EQ(shown.dialog.message, "Não foi possível salvar o arquivo. Tente de novo.");
+    EXPECT_EQ(shown.dialog.kind, platform::MessageKind::warning);
+    EXPECT_EQ(shown.dialog.ok_label, std::nullopt);
+    EXPECT_EQ(shown.dialog.cancel_label, std::nullopt);
+  }
+  EXPECT_TRUE(record->opened_paths.empty());
+}
+
+TEST_F(DownloadHook, ASuccessWithoutAPathDoesNothing) {
+  finished(std::nullopt, true);
+  EXPECT_TRUE(record->opened_paths.empty());
+  EXPECT_TRUE(record->shown.empty());
+}
+
+}  // namespace
