@@ -22,7 +22,7 @@ void avisar_falha(platform::App& app, const std::string& titulo) {
 
 }  // namespace
 
-std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& settings) {
+std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configuracao& configuracao) {
   // Names handed to downloads that have not finished: on disk they only appear once the engine
   // moves its temporary file into place, so two downloads of one name would otherwise get the
   // same destination and one file would be lost.
@@ -34,12 +34,12 @@ std::shared_ptr<platform::DownloadHook> download_hook(const core::Settings& sett
     // The document viewer's save gives every document one name: the document's own goes instead.
     std::string proposto = pedido.proposed_path;
     if (const auto& doc = pedido.shown_document)
-      proposto = core::com_nome(proposto, core::nome_do_documento(doc->suggested_name, doc->address));
+      proposto = core::with_file_name(proposto, core::shown_document_name(doc->suggested_name, doc->address));
     // Nothing when every name is taken: the download is cancelled and the notice shows.
     return em_uso->reservar(proposto, pedido.downloads_dir, pedido.exists, temp);
   };
 
-  hook->finished = [em_uso, titulo = settings.identity.product_name](platform::App& app,
+  hook->finished = [em_uso, titulo = configuracao.identidade.product_name](platform::App& app,
                                                                     const platform::DownloadResult& fim) {
     if (fim.path) em_uso->liberar(*fim.path);
     if (!fim.success) {

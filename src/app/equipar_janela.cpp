@@ -4,7 +4,7 @@
 
 namespace app {
 
-void equipar_janela(platform::WindowOptions& janela, core::KeySet teclas, const core::Settings& settings) {
+void equipar_janela(platform::WindowOptions& janela, core::KeySet teclas, const core::Configuracao& configuracao) {
   janela.keys = teclas;
   janela.find_bar = {.placeholder = "Procurar na página",
                      .previous = "Resultado anterior",
@@ -17,7 +17,7 @@ void equipar_janela(platform::WindowOptions& janela, core::KeySet teclas, const 
                                                    .cancel = "_Cancelar",
                                                    .page_filter = "Arquivos aceitos pela página",
                                                    .all_files = "Todos os arquivos"};
-  const bool ferramentas = settings.developer_tools;
+  const bool ferramentas = configuracao.ferramentas_de_desenvolvedor;
   janela.menu_items = [ferramentas](core::MenuItem item) { return core::keep_menu_item(item, ferramentas); };
   janela.developer_tools = ferramentas;
 }

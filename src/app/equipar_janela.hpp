@@ -10,6 +10,6 @@ namespace app {
 
 // The window keys of `teclas`, the find bar's and the file chooser's texts, the context-menu
 // filter and the developer tools of the build.
-void equipar_janela(platform::WindowOptions& janela, core::KeySet teclas, const core::Settings& settings);
+void equipar_janela(platform::WindowOptions& janela, core::KeySet teclas, const core::Configuracao& configuracao);
 
 }  // namespace app

@@ -8,28 +8,28 @@ void abrir_externo(platform::App& app, const core::Url& url) {
   if (core::entregue_ao_sistema(url)) app.open_url(url.text);
 }
 
-platform::Route navigation_hook(platform::App&, const platform::Navigation& navigation) {
+platform::Route ao_navegar(platform::App&, const platform::Navigation& navigation) {
   const std::optional<core::Url> url = core::parse_url(navigation.url);
   // The engine hands over absolute, serialised URLs; one that cannot be read is not loaded.
   if (!url) return platform::Route::cancel;
   const core::Saida saida{core::Pedido::navegacao,
                           navigation.frame == platform::Frame::top ? core::Quadro::topo : core::Quadro::subquadro,
                           navigation.user_gesture};
-  switch (core::destino(*url, saida)) {
-    case core::Destino::mostrar:
+  switch (core::rumo(*url, saida)) {
+    case core::Rumo::mostrar:
       // A document that the window's filter stopped never loads, whatever the rule says.
       return navigation.blocked ? platform::Route::cancel : platform::Route::load;
-    case core::Destino::entregar:
+    case core::Rumo::entregar:
       return platform::Route::hand_over;
-    case core::Destino::descartar:
+    case core::Rumo::descartar:
       return platform::Route::cancel;
   }
   return platform::Route::cancel;
 }
 
-void new_window_hook(platform::App& app, const std::string& address) {
+void ao_pedir_janela(platform::App& app, const std::string& address) {
   const std::optional<core::Url> url = core::parse_url(address);
-  if (url && core::destino(*url, {core::Pedido::nova_janela}) == core::Destino::entregar) abrir_externo(app, *url);
+  if (url && core::rumo(*url, {core::Pedido::nova_janela}) == core::Rumo::entregar) abrir_externo(app, *url);
 }
 
 }  // namespace app

@@ -23,23 +23,23 @@ void on_print_window_load(platform::Window& window, platform::PageLoad event) {
 
 }  // namespace
 
-platform::CommandResult imprimir(platform::App& app, const core::Settings& settings, const nlohmann::json& args) {
-  auto janela = core::impressao::preparar(args, print_windows);
+platform::CommandResult imprimir(platform::App& app, const core::Configuracao& configuracao, const nlohmann::json& args) {
+  auto janela = core::imprimir::preparar(args, print_windows);
   if (!janela) return std::unexpected(janela.error());
 
   platform::WindowOptions options;
-  options.label = std::move(janela->label);
-  options.url = std::move(janela->url);
-  options.title = std::move(janela->title);
-  options.inner_size = {core::impressao::window_width, core::impressao::window_height};
+  options.label = std::move(janela->rotulo);
+  options.url = std::move(janela->endereco);
+  options.title = std::move(janela->titulo);
+  options.inner_size = {core::imprimir::largura_da_janela, core::imprimir::altura_da_janela};
   options.center = true;
-  options.on_navigation = navigation_hook;
+  options.on_navigation = ao_navegar;
   options.document_filter = core::filtro_de_documentos();
   options.on_page_load = on_print_window_load;
   // Reload, find and print again; no history keys.
-  equipar_janela(options, core::KeySet::print, settings);
-  options.on_process_gone = fechar_janela;
-  options.on_page_dialog = dialogos_da_pagina(settings.identity.product_name);
+  equipar_janela(options, core::KeySet::print, configuracao);
+  options.on_process_gone = close_window;
+  options.on_page_dialog = page_dialog_hook(configuracao.identidade.product_name);
   // No new-window hook (the platform refuses new windows), no download hook, no scripts.
 
   platform::Result<platform::Window> window = app.build_window(std::move(options));
@@ -47,9 +47,9 @@ platform::CommandResult imprimir(platform::App& app, const core::Settings& setti
   return nullptr;
 }
 
-platform::CommandResult handle_command(platform::App& app, const core::Settings& settings,
+platform::CommandResult handle_command(platform::App& app, const core::Configuracao& configuracao,
                                        const platform::Invocation& call) {
-  if (call.command == settings.print_command) return imprimir(app, settings, call.args);
+  if (call.command == configuracao.comando_de_impressao) return imprimir(app, configuracao, call.args);
   return std::unexpected("command \"" + call.command + "\" is not known");
 }
 

@@ -99,9 +99,9 @@ void proxima(const std::shared_ptr<Perguntas>& e) {
 
 }  // namespace
 
-PermissionHooks permission_hooks() {
+GanchosDePermissao ganchos_de_permissao() {
   auto estado = std::make_shared<Perguntas>();
-  PermissionHooks hooks;
+  GanchosDePermissao hooks;
   hooks.request = [estado](platform::App&, platform::Window& janela, const platform::PermissionRequest& pedido,
                            std::function<void(bool)> responder) {
     Pendente p{{}, {}, janela, std::move(responder)};

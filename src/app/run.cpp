@@ -10,7 +10,7 @@
 #include "app/imprimir.hpp"
 #include "core/asset_table.hpp"
 #include "core/permissoes.hpp"
-#include "core/spelling.hpp"
+#include "core/ortografia.hpp"
 
 // LeakSanitizer checks at exit, which _exit skips; a sanitized build runs the check itself.
 #if defined(__SANITIZE_ADDRESS__)
@@ -45,9 +45,9 @@ constexpr size_t settings_stack_size = size_t{8} * 1024 * 1024;
 }
 
 // The settings record is built on a thread of its own with an 8 MiB stack.
-core::Settings make_settings_on_thread() {
+core::Configuracao configuracao_on_thread() {
   struct Slot {
-    std::expected<core::Settings, std::string> result{std::unexpected("not built")};
+    std::expected<core::Configuracao, std::string> result{std::unexpected("not built")};
   } slot;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -56,7 +56,7 @@ core::Settings make_settings_on_thread() {
   const int rc = pthread_create(
       &thread, &attr,
       [](void* p) -> void* {
-        static_cast<Slot*>(p)->result = core::make_settings();
+        static_cast<Slot*>(p)->result = core::montar_configuracao();
         return nullptr;
       },
       &slot);
@@ -73,41 +73,39 @@ core::Settings make_settings_on_thread() {
 
 }  // namespace
 
-platform::AppConfig platform_config(const core::Settings& settings) {
+platform::AppConfig platform_config(const core::Configuracao& configuracao) {
   platform::AppConfig config;
-  config.identity.app_id = settings.identity.identifier;
-  config.identity.product_name = settings.identity.product_name;
-  config.identity.version = settings.identity.version;
-  config.capabilities = settings.capabilities;
-  config.assets.scheme = settings.asset_scheme;
-  config.assets.origin = settings.asset_origin;
+  config.identity = configuracao.identidade;
+  config.capacidades = configuracao.capacidades;
+  config.assets.scheme = configuracao.esquema_local;
+  config.assets.origin = configuracao.origem_local;
   config.assets.lookup = core::asset_table::get;
-  config.default_icon = settings.default_icon;
-  config.default_icon_2x = settings.default_icon_2x;
+  config.default_icon = configuracao.icone_padrao;
+  config.default_icon_2x = configuracao.icone_padrao_2x;
   return config;
 }
 
 int run(int argc, char** argv) {
   // Filled in below, before the event loop can call anything that reads it; never changed after.
-  auto settings = std::make_shared<core::Settings>();
+  auto configuracao = std::make_shared<core::Configuracao>();
 
   platform::AppBuilder builder;
   builder.single_instance(on_second_launch)
       .window_state()
       .opener()
       .dialogs()
-      .command_handler([settings](platform::App& app, const platform::Invocation& call) {
-        return handle_command(app, *settings, call);
+      .command_handler([configuracao](platform::App& app, const platform::Invocation& call) {
+        return handle_command(app, *configuracao, call);
       })
       .notifications(core::origens_com_notificacoes())
       .spell_checking(core::idiomas_ortografia(platform::user_language_names()))
-      .setup([settings](platform::App& app) { return setup(app, *settings); })
+      .setup([configuracao](platform::App& app) { return setup(app, *configuracao); })
       .quit_on_session_signals()
       .desktop_preferences();
 
-  *settings = make_settings_on_thread();
-  platform::Result<platform::App> app = builder.build(platform_config(*settings), argc, argv);
-  if (!app) stop("erro ao abrir o " + settings->identity.product_name, app.error().message);
+  *configuracao = configuracao_on_thread();
+  platform::Result<platform::App> app = builder.build(platform_config(*configuracao), argc, argv);
+  if (!app) stop("erro ao abrir o " + configuracao->identidade.product_name, app.error().message);
   // A later launch: the running copy has its command line, and this one ends as it answered.
   if (app->handed_over()) return app->run();
 

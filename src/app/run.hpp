@@ -13,10 +13,10 @@ namespace app {
 int run(int argc, char** argv);
 
 // What the platform is given of the settings record.
-platform::AppConfig platform_config(const core::Settings& settings);
+platform::AppConfig platform_config(const core::Configuracao& configuracao);
 
 // Called once when the event loop is ready: the main window and the update check.
-platform::Result<void> setup(platform::App& app, const core::Settings& settings);
+platform::Result<void> setup(platform::App& app, const core::Configuracao& configuracao);
 
 // Called in the running copy for each later launch of the program.
 void on_second_launch(platform::App& app, const std::vector<std::string>& args, const std::string& cwd);

@@ -16,7 +16,7 @@ namespace {
 void check(platform::App app, const std::string& base_url, const std::string& own_version) {
   try {
     platform::http::Request request;
-    request.url = base_url + std::string(core::document_path);
+    request.url = base_url + std::string(core::caminho_do_documento);
     request.deadline = std::chrono::seconds(15);
     request.max_redirects = 4;
     // https only, redirects too: over plain http anyone on the way could name another address.
@@ -24,11 +24,11 @@ void check(platform::App app, const std::string& base_url, const std::string& ow
     platform::Result<platform::http::Response> response = platform::http::get(request);
     if (!response) return;
 
-    std::optional<core::Offer> offer = core::offer_for(response->status, response->body, own_version, base_url);
+    std::optional<core::Oferta> offer = core::oferta_para(response->status, response->body, own_version, base_url);
     if (!offer) return;
 
     platform::MessageDialog dialog;
-    dialog.title = core::dialog_title();
+    dialog.title = core::titulo_da_oferta();
     dialog.message = std::move(offer->message);
     dialog.kind = platform::MessageKind::info;
     dialog.ok_label = std::string(core::download_button);
@@ -43,9 +43,9 @@ void check(platform::App app, const std::string& base_url, const std::string& ow
 
 }  // namespace
 
-void verificar_atualizacao(const platform::App& app, const core::Settings& settings) {
+void verificar_atualizacao(const platform::App& app, const core::Configuracao& configuracao) {
   try {
-    std::thread(check, app, settings.service_base_url, settings.identity.version).detach();
+    std::thread(check, app, configuracao.endereco_do_servico, configuracao.identidade.version).detach();
   } catch (const std::system_error&) {
     // No thread, no check.
   }

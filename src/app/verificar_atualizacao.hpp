@@ -5,6 +5,6 @@
 namespace app {
 
 // Starts the check for a newer published version on a background thread and returns at once.
-void verificar_atualizacao(const platform::App& app, const core::Settings& settings);
+void verificar_atualizacao(const platform::App& app, const core::Configuracao& configuracao);
 
 }  // namespace app

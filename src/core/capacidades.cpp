@@ -47,37 +47,37 @@ bool UrlPattern::matches(const Url& url) const {
 
 namespace {
 
-bool labels_match(const Grant& grant, const CallSite& call) {
-  for (const auto& p : grant.window_labels)
-    if (glob_match(p, call.window_label)) return true;
-  for (const auto& p : grant.webview_labels)
-    if (glob_match(p, call.webview_label)) return true;
+bool rotulos_casam(const Concessao& concessao, const Chamada& chamada) {
+  for (const auto& p : concessao.janelas)
+    if (glob_match(p, chamada.janela)) return true;
+  for (const auto& p : concessao.visoes)
+    if (glob_match(p, chamada.visao)) return true;
   return false;
 }
 
-bool origin_matches(const Grant& grant, bool local, const std::optional<Url>& url) {
-  if (local) return grant.origin.local;
-  return grant.origin.remote && url && grant.origin.remote->matches(*url);
+bool origem_casa(const Concessao& concessao, bool local, const std::optional<Url>& url) {
+  if (local) return concessao.origem.local;
+  return concessao.origem.remota && url && concessao.origem.remota->matches(*url);
 }
 
 }  // namespace
 
-bool CapabilitySet::allows(const CallSite& call) const {
-  const std::optional<Url> url = parse_url(call.page_address);
+bool Capacidades::permite(const Chamada& chamada) const {
+  const std::optional<Url> url = parse_url(chamada.endereco);
   // Local when the address is on the asset origin: the origin itself, or followed by a path,
   // query or fragment.
   bool local = false;
-  if (call.page_address.starts_with(asset_origin)) {
-    const std::string_view rest = call.page_address.substr(asset_origin.size());
-    local = rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
+  if (chamada.endereco.starts_with(origem_local)) {
+    const std::string_view resto = chamada.endereco.substr(origem_local.size());
+    local = resto.empty() || resto[0] == '/' || resto[0] == '?' || resto[0] == '#';
   }
-  const auto matches = [&](const Grant& g) {
-    return g.command == call.command && labels_match(g, call) && origin_matches(g, local, url);
+  const auto casa = [&](const Concessao& c) {
+    return c.comando == chamada.comando && rotulos_casam(c, chamada) && origem_casa(c, local, url);
   };
-  for (const Grant& g : deny)
-    if (matches(g)) return false;
-  for (const Grant& g : allow)
-    if (matches(g)) return true;
+  for (const Concessao& c : negar)
+    if (casa(c)) return false;
+  for (const Concessao& c : permitir)
+    if (casa(c)) return true;
   return false;
 }
 

@@ -32,33 +32,33 @@ struct UrlPattern {
   bool matches(const Url& url) const;
 };
 
-struct GrantOrigin {
+struct OrigemDaConcessao {
   bool local = false;                // a page served from the asset origin
-  std::optional<UrlPattern> remote;  // a remote page whose address satisfies the pattern
+  std::optional<UrlPattern> remota;  // a remote page whose address satisfies the pattern
 };
 
-struct Grant {
-  std::string command;
-  GrantOrigin origin;
-  std::vector<std::string> window_labels;   // glob patterns
-  std::vector<std::string> webview_labels;  // glob patterns
+struct Concessao {
+  std::string comando;
+  OrigemDaConcessao origem;
+  std::vector<std::string> janelas;  // glob patterns of window labels
+  std::vector<std::string> visoes;   // glob patterns of web-view labels
 };
 
 // Who is calling: the command, the labels of the calling page's window and web view, and the
 // web view's current address as the engine reports it when the call arrives.
-struct CallSite {
-  std::string_view command;
-  std::string_view window_label;
-  std::string_view webview_label;
-  std::string_view page_address;
+struct Chamada {
+  std::string_view comando;
+  std::string_view janela;
+  std::string_view visao;
+  std::string_view endereco;
 };
 
-struct CapabilitySet {
-  std::string asset_origin;  // scheme://host of the embedded pages
-  std::vector<Grant> deny;
-  std::vector<Grant> allow;
+struct Capacidades {
+  std::string origem_local;  // scheme://host of the embedded pages
+  std::vector<Concessao> negar;
+  std::vector<Concessao> permitir;
 
-  bool allows(const CallSite& call) const;
+  bool permite(const Chamada& chamada) const;
 };
 
 }  // namespace core

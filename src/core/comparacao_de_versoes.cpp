@@ -23,7 +23,7 @@ uint64_t component(std::string_view piece) {
 
 }  // namespace
 
-std::vector<uint64_t> parse_version(std::string_view text) {
+std::vector<uint64_t> ler_versao(std::string_view text) {
   std::vector<uint64_t> parts;
   size_t start = 0;
   while (parts.size() < compared_components) {
@@ -35,7 +35,7 @@ std::vector<uint64_t> parse_version(std::string_view text) {
   return parts;
 }
 
-bool is_newer(const std::vector<uint64_t>& published, const std::vector<uint64_t>& own) {
+bool e_mais_nova(const std::vector<uint64_t>& published, const std::vector<uint64_t>& own) {
   const size_t shared = std::min(published.size(), own.size());
   for (size_t i = 0; i < shared; ++i) {
     if (published[i] != own[i]) return published[i] > own[i];

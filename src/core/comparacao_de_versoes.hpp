@@ -9,10 +9,10 @@ namespace core {
 
 // One to three components. A piece that is not a plain decimal number (one leading "+"
 // allowed) that fits in 64 bits counts as 0; nothing is trimmed.
-std::vector<uint64_t> parse_version(std::string_view text);
+std::vector<uint64_t> ler_versao(std::string_view text);
 
 // True when `published` names a later version than `own`: the first differing component
 // decides; when the shared components are equal, the longer sequence is the later one.
-bool is_newer(const std::vector<uint64_t>& published, const std::vector<uint64_t>& own);
+bool e_mais_nova(const std::vector<uint64_t>& published, const std::vector<uint64_t>& own);
 
 }  // namespace core

@@ -41,43 +41,43 @@ std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_v
   return v;
 }
 
-std::expected<Settings, std::string> make_settings() {
-  Settings s;
-  s.identity.product_name = std::string(build::product_name);
-  s.identity.version = std::string(build::version);
+std::expected<Configuracao, std::string> montar_configuracao() {
+  Configuracao s;
+  s.identidade.product_name = std::string(build::product_name);
+  s.identidade.version = std::string(build::version);
   auto semver = parse_semantic_version(build::version);
   if (!semver) return std::unexpected(semver.error());
-  s.identity.semantic_version = *semver;
-  s.identity.identifier = std::string(build::app_id);
-  s.identity.package_name = std::string(build::package_name);
-  s.identity.package_authors = std::string(build::package_authors);
-  s.identity.package_description = std::string(build::package_description);
-  s.default_icon = default_window_icon;
-  s.default_icon_2x = default_window_icon_2x;
-  s.asset_scheme = std::string(build::asset_scheme);
-  s.asset_origin = std::string(build::asset_origin);
-  s.main_window_title = std::string(build::product_name);
-  s.print_command = std::string(impressao::command_name);
-  s.service_base_url = std::string(build::service_base_url);
-  s.platform_word = std::string(build::platform_word);
-  s.developer_tools = build::developer_tools;
+  s.identidade.semantic_version = *semver;
+  s.identidade.app_id = std::string(build::app_id);
+  s.identidade.package_name = std::string(build::package_name);
+  s.identidade.package_authors = std::string(build::package_authors);
+  s.identidade.package_description = std::string(build::package_description);
+  s.icone_padrao = default_window_icon;
+  s.icone_padrao_2x = default_window_icon_2x;
+  s.esquema_local = std::string(build::asset_scheme);
+  s.origem_local = std::string(build::asset_origin);
+  s.titulo_da_janela_principal = std::string(build::product_name);
+  s.comando_de_impressao = std::string(imprimir::nome_do_comando);
+  s.endereco_do_servico = std::string(build::service_base_url);
+  s.palavra_do_sistema = std::string(build::platform_word);
+  s.ferramentas_de_desenvolvedor = build::developer_tools;
 
   // One capability: the print command, in the main window, for the embedded pages and for the
   // service's pages on its two hosts over HTTPS.
-  s.capabilities.asset_origin = s.asset_origin;
-  Grant local;
-  local.command = s.print_command;
-  local.origin.local = true;
-  local.window_labels = {std::string(main_window_label)};
-  s.capabilities.allow.push_back(local);
+  s.capacidades.origem_local = s.origem_local;
+  Concessao local;
+  local.comando = s.comando_de_impressao;
+  local.origem.local = true;
+  local.janelas = {std::string(rotulo_principal)};
+  s.capacidades.permitir.push_back(local);
   for (const std::string_view host : {build::service_host_www, build::service_host_bare}) {
     auto pattern = UrlPattern::parse("https://" + std::string(host) + "/*");
     if (!pattern) return std::unexpected(pattern.error());
-    Grant remote;
-    remote.command = s.print_command;
-    remote.origin.remote = std::move(*pattern);
-    remote.window_labels = {std::string(main_window_label)};
-    s.capabilities.allow.push_back(std::move(remote));
+    Concessao remote;
+    remote.comando = s.comando_de_impressao;
+    remote.origem.remota = std::move(*pattern);
+    remote.janelas = {std::string(rotulo_principal)};
+    s.capacidades.permitir.push_back(std::move(remote));
   }
   return s;
 }

@@ -4,48 +4,30 @@
 #include <string>
 
 #include "core/capacidades.hpp"
+#include "core/identity.hpp"
 #include "core/icon.hpp"
 
 namespace core {
 
-struct SemanticVersion {
-  uint64_t major = 0, minor = 0, patch = 0;
-  std::string pre_release, build;
-  friend bool operator==(const SemanticVersion&, const SemanticVersion&) = default;
+struct Configuracao {
+  Identity identidade;
+  Icon icone_padrao;
+  Icon icone_padrao_2x;
+  Capacidades capacidades;
+  std::string esquema_local;
+  std::string origem_local;  // esquema_local://host of the embedded pages
+
+  std::string titulo_da_janela_principal;
+  std::string comando_de_impressao;          // the one command that pages may call
+  std::string endereco_do_servico;           // scheme and host of the service, no trailing "/"
+  std::string palavra_do_sistema;            // the desktop object's `sistema`
+  bool ferramentas_de_desenvolvedor = false;  // the engine's web inspector in the windows (debug builds)
 };
-
-struct Identity {
-  std::string product_name;
-  std::string version;
-  SemanticVersion semantic_version;
-  std::string identifier;
-  std::string package_name;
-  std::string package_authors;
-  std::string package_description;
-};
-
-struct Settings {
-  Identity identity;
-  Icon default_icon;
-  Icon default_icon_2x;
-  CapabilitySet capabilities;
-  std::string asset_scheme;
-  std::string asset_origin;  // asset_scheme://host of the embedded pages
-
-  std::string main_window_title;
-  std::string print_command;     // the one command that pages may call
-  std::string service_base_url;  // scheme and host of the service, no trailing "/"
-  std::string platform_word;     // the desktop object's `sistema`
-  bool developer_tools = false;  // the engine's web inspector in the windows (debug builds)
-};
-
-// A strict "MAJOR.MINOR.PATCH[-PRE][+BUILD]" reading of a version text.
-std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_view text);
 
 // Builds the record from the build constants. The inputs are constants, so a failure here is a
 // fault of the build itself.
-std::expected<Settings, std::string> make_settings();
+std::expected<Configuracao, std::string> montar_configuracao();
 
-inline constexpr std::string_view main_window_label = "principal";
+inline constexpr std::string_view rotulo_principal = "principal";
 
 }  // namespace core

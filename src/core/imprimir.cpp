@@ -2,14 +2,14 @@
 
 #include "core/text.hpp"
 
-namespace core::impressao {
+namespace core::imprimir {
 namespace {
 
-constexpr std::string_view removed_suffix = ".pdf";
-constexpr std::string_view empty_title = "Imprimir";
+constexpr std::string_view sufixo_removido = ".pdf";
+constexpr std::string_view titulo_vazio = "Imprimir";
 
 std::expected<std::string, std::string> string_argument(const nlohmann::json& args, const char* key) {
-  const std::string prefix = "invalid arguments for command " + std::string(command_name) + ": ";
+  const std::string prefix = "invalid arguments for command " + std::string(nome_do_comando) + ": ";
   if (!args.is_object() || !args.contains(key)) return std::unexpected(prefix + "missing key \"" + key + "\"");
   const nlohmann::json& value = args.at(key);
   if (!value.is_string())
@@ -28,19 +28,19 @@ std::expected<Argumentos, std::string> ler_argumentos(const nlohmann::json& args
 }
 
 std::string titulo(std::string_view nome) {
-  while (nome.ends_with(removed_suffix)) nome.remove_suffix(removed_suffix.size());
-  return nome.empty() ? std::string(empty_title) : std::string(nome);
+  while (nome.ends_with(sufixo_removido)) nome.remove_suffix(sufixo_removido.size());
+  return nome.empty() ? std::string(titulo_vazio) : std::string(nome);
 }
 
 std::expected<Url, std::string> endereco(std::string_view html) {
-  std::string text(address_prefix);
+  std::string text(prefixo_do_endereco);
   text += core::base64_encode(html);
   auto url = parse_url(text);
   if (!url) return std::unexpected("the print address is not a valid URL");
   return std::move(*url);
 }
 
-std::string rotulo(uint32_t numero) { return std::string(label_prefix) + std::to_string(numero); }
+std::string rotulo(uint32_t numero) { return std::string(prefixo_do_rotulo) + std::to_string(numero); }
 
 std::expected<JanelaDeImpressao, std::string> preparar(const nlohmann::json& args, std::atomic<uint32_t>& counter) {
   auto a = ler_argumentos(args);
@@ -52,4 +52,4 @@ std::expected<JanelaDeImpressao, std::string> preparar(const nlohmann::json& arg
   return JanelaDeImpressao{rotulo(numero), std::move(url->text), std::move(title)};
 }
 
-}  // namespace core::impressao
+}  // namespace core::imprimir

@@ -10,13 +10,13 @@
 
 #include "core/url.hpp"
 
-namespace core::impressao {
+namespace core::imprimir {
 
-inline constexpr std::string_view command_name = "imprimir";
-inline constexpr std::string_view address_prefix = "data:text/html;charset=utf-8;base64,";
-inline constexpr std::string_view label_prefix = "impressao-";
-inline constexpr double window_width = 860.0;
-inline constexpr double window_height = 1000.0;
+inline constexpr std::string_view nome_do_comando = "imprimir";
+inline constexpr std::string_view prefixo_do_endereco = "data:text/html;charset=utf-8;base64,";
+inline constexpr std::string_view prefixo_do_rotulo = "impressao-";
+inline constexpr double largura_da_janela = 860.0;
+inline constexpr double altura_da_janela = 1000.0;
 
 struct Argumentos {
   std::string html;
@@ -38,13 +38,13 @@ std::expected<Url, std::string> endereco(std::string_view html);
 std::string rotulo(uint32_t numero);
 
 struct JanelaDeImpressao {
-  std::string label;
-  std::string url;
-  std::string title;
+  std::string rotulo;
+  std::string endereco;
+  std::string titulo;
 };
 
 // Everything a print window is built from. The counter is taken, once, only when the arguments
 // were read and the address parsed; on any error it is left as it was.
 std::expected<JanelaDeImpressao, std::string> preparar(const nlohmann::json& args, std::atomic<uint32_t>& counter);
 
-}  // namespace core::impressao
+}  // namespace core::imprimir

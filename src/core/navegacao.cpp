@@ -29,19 +29,19 @@ bool entregue_ao_sistema(const Url& url) {
   return false;
 }
 
-Destino destino(const Url& url, Saida saida, const NavigationNames& names) {
+Rumo rumo(const Url& url, Saida saida, const NavigationNames& names) {
   switch (saida.pedido) {
     case Pedido::navegacao:
-      if (navegacao_permitida(url, names)) return Destino::mostrar;
-      if (!entregue_ao_sistema(url)) return Destino::descartar;
-      if (saida.quadro == Quadro::subquadro && !saida.gesto) return Destino::descartar;
-      return Destino::entregar;
+      if (navegacao_permitida(url, names)) return Rumo::mostrar;
+      if (!entregue_ao_sistema(url)) return Rumo::descartar;
+      if (saida.quadro == Quadro::subquadro && !saida.gesto) return Rumo::descartar;
+      return Rumo::entregar;
     case Pedido::nova_janela:
-      return entregue_ao_sistema(url) ? Destino::entregar : Destino::descartar;
+      return entregue_ao_sistema(url) ? Rumo::entregar : Rumo::descartar;
     case Pedido::atualizacao:
-      return url.scheme == "https" || url.scheme == "http" ? Destino::entregar : Destino::descartar;
+      return url.scheme == "https" || url.scheme == "http" ? Rumo::entregar : Rumo::descartar;
   }
-  return Destino::descartar;
+  return Rumo::descartar;
 }
 
 namespace {

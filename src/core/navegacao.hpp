@@ -44,7 +44,7 @@ struct Saida {
   bool gesto = false;  // a click or a key of the user is behind it
 };
 
-enum class Destino {
+enum class Rumo {
   mostrar,   // loads in the window
   entregar,  // cancelled and handed to the system's default handler
   descartar, // cancelled; nothing else happens
@@ -54,7 +54,7 @@ enum class Destino {
 // knows its scheme, except that a frame's refused navigation with no click of the user inside
 // it (an embedded map, video or widget) is dropped. New windows never open: handed over or
 // dropped by the scheme alone. The update offer hands over http(s) addresses only.
-Destino destino(const Url& url, Saida saida, const NavigationNames& names = NavigationNames::of_build());
+Rumo rumo(const Url& url, Saida saida, const NavigationNames& names = NavigationNames::of_build());
 
 // The same in-window rule as a content rule list in the engine's JSON form: every document
 // (top frame or frame) is blocked unless navegacao_permitida would show its address.

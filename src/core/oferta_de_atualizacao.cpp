@@ -7,9 +7,9 @@
 
 namespace core {
 
-std::string dialog_title() { return "Atualização do " + std::string(build::product_name); }
+std::string titulo_da_oferta() { return "Atualização do " + std::string(build::product_name); }
 
-std::string compose_message(const VersaoPublicada& published, std::string_view own_version) {
+std::string mensagem_da_oferta(const VersaoPublicada& published, std::string_view own_version) {
   std::string message = "Há uma versão nova do programa " + std::string(build::product_name) + " (";
   message += published.versao;
   message += "). Você está com a ";
@@ -22,19 +22,19 @@ std::string compose_message(const VersaoPublicada& published, std::string_view o
   return message;
 }
 
-std::optional<Offer> offer_for(long status, std::string_view body, std::string_view own_version,
+std::optional<Oferta> oferta_para(long status, std::string_view body, std::string_view own_version,
                                std::string_view base_url) {
   if (status >= 400) return std::nullopt;
-  auto document = read_document(body);
+  auto document = ler_versao_publicada(body);
   if (!document) return std::nullopt;
-  if (!is_newer(parse_version(document->versao), parse_version(own_version))) return std::nullopt;
-  Offer offer;
-  offer.message = compose_message(*document, own_version);
+  if (!e_mais_nova(ler_versao(document->versao), ler_versao(own_version))) return std::nullopt;
+  Oferta offer;
+  offer.message = mensagem_da_oferta(*document, own_version);
   // The document's own address is opened only when it is a web address (the one rule for
   // addresses that leave); any other, or none, gives the download page.
-  offer.download_url = std::string(base_url) + std::string(download_page_path);
+  offer.download_url = std::string(base_url) + std::string(caminho_da_pagina_de_download);
   const std::optional<Url> url = parse_url(document->linux.value_or(std::string()));
-  if (url && destino(*url, {Pedido::atualizacao, Quadro::topo, true}) == Destino::entregar)
+  if (url && rumo(*url, {Pedido::atualizacao, Quadro::topo, true}) == Rumo::entregar)
     offer.download_url = url->text;
   return offer;
 }

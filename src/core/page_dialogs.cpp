@@ -2,56 +2,56 @@
 
 namespace core {
 
-std::string titulo_do_dialogo(std::string_view endereco, std::string_view produto) {
-  const std::optional<Url> url = parse_url(endereco);
-  if (!url || !url->host || (url->scheme != "https" && url->scheme != "http")) return std::string(produto);
+std::string page_dialog_title(std::string_view address, std::string_view product) {
+  const std::optional<Url> url = parse_url(address);
+  if (!url || !url->host || (url->scheme != "https" && url->scheme != "http")) return std::string(product);
   return *url->host;
 }
 
-TextosDialogo textos_do_dialogo(TipoDialogo tipo, std::string_view titulo, std::string_view mensagem,
-                                bool oferecer_impedir) {
-  TextosDialogo t;
-  t.titulo = std::string(titulo);
-  t.mensagem = std::string(mensagem);
-  t.confirmar = "OK";
-  switch (tipo) {
-    case TipoDialogo::aviso:
+PageDialog page_dialog(PageDialogKind kind, std::string_view title, std::string_view message,
+                       std::string_view default_text, bool offer_stop) {
+  PageDialog d;
+  d.title = std::string(title);
+  d.message = std::string(message);
+  d.confirm_label = "OK";
+  switch (kind) {
+    case PageDialogKind::alert:
       break;
-    case TipoDialogo::confirmacao:
-      t.cancelar = "Cancelar";
+    case PageDialogKind::confirm:
+      d.cancel_label = "Cancelar";
       break;
-    case TipoDialogo::pergunta:
-      t.cancelar = "Cancelar";
-      t.campo = true;
+    case PageDialogKind::prompt:
+      d.cancel_label = "Cancelar";
+      d.entry_text = std::string(default_text);
       break;
-    case TipoDialogo::saida:
-      t.titulo = "Sair desta página?";
-      t.mensagem = "As alterações que você fez talvez não sejam salvas.";
-      t.confirmar = "Sair";
-      t.cancelar = "Cancelar";
-      t.cancelar_e_padrao = true;
-      return t;
+    case PageDialogKind::leave:
+      d.title = "Sair desta página?";
+      d.message = "As alterações que você fez talvez não sejam salvas.";
+      d.confirm_label = "Sair";
+      d.cancel_label = "Cancelar";
+      d.cancel_is_default = true;
+      return d;
   }
-  if (oferecer_impedir) t.impedir = std::string(texto_impedir);
-  return t;
+  if (offer_stop) d.check_label = std::string(stop_dialogs_label);
+  return d;
 }
 
-DialogosDaJanela::Acao DialogosDaJanela::ao_abrir(std::uint64_t documento, Instante agora) {
-  if (!conhecido_ || documento != documento_) {
-    conhecido_ = true;
-    documento_ = documento;
-    ultimo_fechado_.reset();
-    impedido_ = false;
+PageDialogPacer::Action PageDialogPacer::on_open(std::uint64_t document, Instant now) {
+  if (!known_ || document != document_) {
+    known_ = true;
+    document_ = document;
+    last_closed_.reset();
+    stopped_ = false;
   }
-  if (impedido_) return Acao::responder_sem_mostrar;
-  if (ultimo_fechado_ && agora - *ultimo_fechado_ < intervalo_entre_dialogos) return Acao::mostrar_com_impedir;
-  return Acao::mostrar;
+  if (stopped_) return Action::answer_unshown;
+  if (last_closed_ && now - *last_closed_ < dialog_interval) return Action::show_with_stop;
+  return Action::show;
 }
 
-void DialogosDaJanela::ao_fechar(std::uint64_t documento, Instante agora, bool impedir) {
-  if (!conhecido_ || documento != documento_) return;
-  ultimo_fechado_ = agora;
-  if (impedir) impedido_ = true;
+void PageDialogPacer::on_close(std::uint64_t document, Instant now, bool stop) {
+  if (!known_ || document != document_) return;
+  last_closed_ = now;
+  if (stop) stopped_ = true;
 }
 
 }  // namespace core

@@ -8,65 +8,67 @@
 #include <string>
 #include <string_view>
 
+#include "core/clock.hpp"
 #include "core/url.hpp"
 
 namespace core {
 
-enum class TipoDialogo {
-  aviso,        // alert: the message and "OK"
-  confirmacao,  // confirm: "Cancelar" / "OK", true or false
-  pergunta,     // prompt: a text entry, the text or null
-  saida,        // the page asked (beforeunload) to be confirmed before it is left
+// Which dialog a page opens.
+enum class PageDialogKind {
+  alert,    // the message and "OK"
+  confirm,  // "Cancelar" / "OK", true or false
+  prompt,   // a text entry, the text or null
+  leave,    // the page asked (beforeunload) to be confirmed before it is left
 };
 
-// What a dialog shows. `titulo` is both the window's title (its accessible name) and its heading;
-// `mensagem` is plain text, never markup.
-struct TextosDialogo {
-  std::string titulo;
-  std::string mensagem;
-  std::string confirmar;
-  std::optional<std::string> cancelar;  // none: one button
-  bool campo = false;                   // a text entry (prompt)
-  bool cancelar_e_padrao = false;       // Enter chooses "Cancelar": the work typed stays
-  std::optional<std::string> impedir;   // a check box that stops this page's dialogs
-  bool operator==(const TextosDialogo&) const = default;
+// A dialog of a window's page, attached to that window: the page's input to it stays held until
+// it is answered, while the window's close button and the quit command keep working. `title` is
+// both the window's title (its accessible name) and its heading; `message` is plain text, never
+// markup.
+struct PageDialog {
+  std::string title;
+  std::string message;
+  std::string confirm_label;
+  std::optional<std::string> cancel_label;  // none: one button
+  bool cancel_is_default = false;           // Enter chooses "Cancelar": the work typed stays
+  std::optional<std::string> entry_text;    // a text entry (prompt), holding this text
+  std::optional<std::string> check_label;   // a check box that stops this page's dialogs
+  bool operator==(const PageDialog&) const = default;
 };
 
-inline constexpr std::string_view texto_impedir = "Impedir que esta página abra mais caixas de diálogo";
+inline constexpr std::string_view stop_dialogs_label = "Impedir que esta página abra mais caixas de diálogo";
 
 // The heading of a page's dialog: the host of the page that opened it (http and https); for the
 // program's own pages and every other address (data:, about:blank, blob:) the product's name.
-std::string titulo_do_dialogo(std::string_view endereco, std::string_view produto);
+std::string page_dialog_title(std::string_view address, std::string_view product);
 
-// The texts of a dialog of `tipo`; for `saida` the page's message and the heading are not shown
-// (pages may not word that question).
-TextosDialogo textos_do_dialogo(TipoDialogo tipo, std::string_view titulo, std::string_view mensagem,
-                                bool oferecer_impedir);
-
-using Instante = std::chrono::steady_clock::time_point;
+// The dialog of `kind`, a prompt's entry holding `default_text`; for `leave` the page's message
+// and the heading are not shown (pages may not word that question).
+PageDialog page_dialog(PageDialogKind kind, std::string_view title, std::string_view message,
+                       std::string_view default_text, bool offer_stop);
 
 // From the second dialog that one page opens within this time of the one before it closing, the
 // dialog offers to stop the page's dialogs: a page that opens them in a loop cannot lock the user
 // out.
-inline constexpr std::chrono::seconds intervalo_entre_dialogos{5};
+inline constexpr std::chrono::seconds dialog_interval{5};
 
 // The alert, confirm and prompt dialogs of one window's pages. A page is one document of the
 // window's top frame; a new document starts afresh. The leave question does not pass here: it is
 // always asked.
-class DialogosDaJanela {
+class PageDialogPacer {
  public:
-  enum class Acao { mostrar, mostrar_com_impedir, responder_sem_mostrar };
+  enum class Action { show, show_with_stop, answer_unshown };
 
-  // A page opens a dialog at `agora`.
-  Acao ao_abrir(std::uint64_t documento, Instante agora);
-  // Its dialog closed at `agora`; `impedir`: the user chose to stop the page's dialogs.
-  void ao_fechar(std::uint64_t documento, Instante agora, bool impedir);
+  // A page opens a dialog at `now`.
+  Action on_open(std::uint64_t document, Instant now);
+  // Its dialog closed at `now`; `stop`: the user chose to stop the page's dialogs.
+  void on_close(std::uint64_t document, Instant now, bool stop);
 
  private:
-  std::uint64_t documento_ = 0;
-  bool conhecido_ = false;
-  std::optional<Instante> ultimo_fechado_;
-  bool impedido_ = false;
+  std::uint64_t document_ = 0;
+  bool known_ = false;
+  std::optional<Instant> last_closed_;
+  bool stopped_ = false;
 };
 
 }  // namespace core

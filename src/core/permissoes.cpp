@@ -9,7 +9,7 @@ namespace core {
 
 Decisao decidir_permissao(std::string_view endereco, std::string_view janela, Permissao tipo,
                           const NavigationNames& names) {
-  if (janela != main_window_label) return {};
+  if (janela != rotulo_principal) return {};
   const std::optional<Url> url = parse_url(endereco);
   if (!url || url->scheme != "https" || !url->host || url->port) return {};
   if (std::ranges::find(names.service_hosts, *url->host) == names.service_hosts.end()) return {};

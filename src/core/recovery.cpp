@@ -5,13 +5,13 @@
 namespace core {
 namespace {
 
-std::string_view nome(Motivo motivo) {
-  switch (motivo) {
-    case Motivo::queda:
+std::string_view word(NoticeReason reason) {
+  switch (reason) {
+    case NoticeReason::process_gone:
       return "queda";
-    case Motivo::conexao:
+    case NoticeReason::connection:
       return "conexao";
-    case Motivo::seguranca:
+    case NoticeReason::security:
       return "seguranca";
   }
   return "queda";
@@ -19,20 +19,20 @@ std::string_view nome(Motivo motivo) {
 
 }  // namespace
 
-Reacao Quedas::registrar(Instante agora) {
-  while (!recentes_.empty() && agora - recentes_.front() >= janela_das_quedas) recentes_.pop_front();
-  recentes_.push_back(agora);
+Reaction ProcessEnds::record(Instant now) {
+  while (!recent_.empty() && now - recent_.front() >= ends_window) recent_.pop_front();
+  recent_.push_back(now);
   // Only the ends inside the window matter: older ones are gone, so the queue stays short.
-  if (recentes_.size() > quedas_ate_o_aviso) recentes_.pop_front();
-  return recentes_.size() >= quedas_ate_o_aviso ? Reacao::avisar : Reacao::recarregar;
+  if (recent_.size() > ends_before_notice) recent_.pop_front();
+  return recent_.size() >= ends_before_notice ? Reaction::notice : Reaction::reload;
 }
 
-std::string endereco_do_aviso(std::string_view asset_origin, Motivo motivo, std::string_view endereco) {
+std::string notice_address(std::string_view asset_origin, NoticeReason reason, std::string_view address) {
   std::string url(asset_origin);
   url += "/aviso.html?motivo=";
-  url += nome(motivo);
+  url += word(reason);
   url += "&endereco=";
-  url += core::percent_encode(endereco);
+  url += core::percent_encode(address);
   return url;
 }
 

@@ -22,7 +22,7 @@ std::string with_pdf_extension(std::string name) {
 
 }  // namespace
 
-std::string nome_do_documento(std::string_view nome_sugerido, std::string_view endereco) {
+std::string shown_document_name(std::string_view nome_sugerido, std::string_view endereco) {
   if (usable(nome_sugerido)) return with_pdf_extension(std::string(nome_sugerido));
   const std::optional<Url> url = parse_url(endereco);
   // Only an address of the web has a path of names; a data: address holds the document itself.
@@ -32,10 +32,10 @@ std::string nome_do_documento(std::string_view nome_sugerido, std::string_view e
     const std::string last = percent_decode(slash == std::string_view::npos ? path : path.substr(slash + 1));
     if (usable(last)) return with_pdf_extension(last);
   }
-  return std::string(nome_padrao_documento);
+  return std::string(default_document_name);
 }
 
-std::string com_nome(std::string_view caminho, std::string_view nome) {
+std::string with_file_name(std::string_view caminho, std::string_view nome) {
   const size_t slash = caminho.rfind('/');
   if (slash == std::string_view::npos) return std::string(nome);
   return std::string(caminho.substr(0, slash + 1)) + std::string(nome);

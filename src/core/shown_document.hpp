@@ -5,7 +5,7 @@
 
 namespace core {
 
-inline constexpr std::string_view nome_padrao_documento = "documento.pdf";
+inline constexpr std::string_view default_document_name = "documento.pdf";
 
 // The file name of a PDF document shown in a window: the name its server suggested
 // (Content-Disposition) or else the last part of its address's path (http and https),
@@ -13,9 +13,9 @@ inline constexpr std::string_view nome_padrao_documento = "documento.pdf";
 // added when the name does not end in it (in any case). A name that is empty, "." or "..", holds
 // a "/" or a NUL, or is not valid UTF-8 gives "documento.pdf". The download rules then make it
 // free in the folder.
-std::string nome_do_documento(std::string_view nome_sugerido, std::string_view endereco);
+std::string shown_document_name(std::string_view nome_sugerido, std::string_view endereco);
 
 // `caminho` with its last component replaced by `nome` ("/a/b/document.pdf" -> "/a/b/nome").
-std::string com_nome(std::string_view caminho, std::string_view nome);
+std::string with_file_name(std::string_view caminho, std::string_view nome);
 
 }  // namespace core

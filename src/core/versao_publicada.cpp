@@ -99,7 +99,7 @@ class Reader final : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-std::expected<VersaoPublicada, std::string> read_document(std::string_view body) {
+std::expected<VersaoPublicada, std::string> ler_versao_publicada(std::string_view body) {
   // The reader steps over a leading byte order mark and takes a NUL byte for the end of the
   // input; neither belongs in a JSON text (raw control characters are not allowed even inside
   // strings), so both reject the document here.

@@ -22,6 +22,6 @@ struct VersaoPublicada {
 // their value; a key given twice, a missing or non-string `versao`, a known field that is
 // neither a string nor null, or anything but white space after the value rejects the document.
 // null counts as absent. The error text says why, for tests and nothing else.
-std::expected<VersaoPublicada, std::string> read_document(std::string_view body);
+std::expected<VersaoPublicada, std::string> ler_versao_publicada(std::string_view body);
 
 }  // namespace core

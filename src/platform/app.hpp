@@ -15,19 +15,13 @@
 #include "core/assets.hpp"
 #include "core/capacidades.hpp"
 #include "core/icon.hpp"
+#include "core/identity.hpp"
 #include "platform/command.hpp"
 #include "platform/dialog.hpp"
 #include "platform/result.hpp"
 #include "platform/window.hpp"
 
 namespace platform {
-
-// Who the application is to the system.
-struct Identity {
-  std::string app_id;  // reverse domain: the session-bus name, the per-user folders, the icon name
-  std::string product_name;
-  std::string version;
-};
 
 // The program's embedded files, served to its web views under an origin of their own.
 struct AssetSource {
@@ -38,8 +32,8 @@ struct AssetSource {
 
 // Everything the platform takes from the program when it builds the application.
 struct AppConfig {
-  Identity identity;
-  core::CapabilitySet capabilities;  // every command-bridge call is checked against it
+  core::Identity identity;
+  core::Capacidades capacidades;  // every command-bridge call is checked against it
   AssetSource assets;
   // For windows, when the icon theme has none under the app id: 32x32 and its 64x64 form.
   core::Icon default_icon;

@@ -3,7 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "core/page_dialogs.hpp"
+
 namespace platform {
+
+using core::PageDialog;
+using core::PageDialogKind;
 
 enum class MessageKind { info, warning, error };
 
@@ -23,17 +28,7 @@ struct Question {
 };
 enum class Answer { confirmed, refused, dismissed };  // dismissed: closed, or its window went away
 
-// A dialog of a window's page, attached to that window: the page's input to it stays held until
-// it is answered, while the window's close button and the quit command keep working.
-struct PageDialog {
-  std::string title;    // the dialog's title (its accessible name) and heading
-  std::string message;  // plain text
-  std::string confirm_label;
-  std::optional<std::string> cancel_label;  // none: one button
-  bool cancel_is_default = false;           // Enter chooses the cancelling button
-  std::optional<std::string> entry_text;    // a text entry, holding this text
-  std::optional<std::string> check_label;   // a check box under the message, unchecked
-};
+// A page's dialog (core::PageDialog), as the user answered it.
 struct PageDialogResult {
   bool confirmed = false;  // the confirming button; Esc, the other button or closing: false
   std::string text;        // the entry's text

@@ -85,7 +85,6 @@ using LoadFailedHook = std::function<void(App&, Window&, const std::string& addr
 // user before it is left (its beforeunload handler asked for it: a link, a script navigation, a
 // reload, closing the window or quitting). `answer` is called once, on the UI thread; until then
 // the page waits. Loads the program makes itself (Window::load) never ask.
-enum class PageDialogKind { alert, confirm, prompt, leave };
 struct PageDialogRequest {
   PageDialogKind kind = PageDialogKind::alert;
   std::string message;       // as the page gave it (empty for leave)

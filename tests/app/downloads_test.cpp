@@ -11,7 +11,7 @@ namespace {
 constexpr const char* pasta = "/home/u/Downloads";
 
 struct DownloadHook : ProgramTest {
-  std::shared_ptr<platform::DownloadHook> hook = app::download_hook(settings);
+  std::shared_ptr<platform::DownloadHook> hook = app::gancho_de_downloads(configuracao);
   std::set<std::string> on_disk;  // what the exists query finds
 
   std::optional<std::string> requested(const std::string& name,

@@ -30,21 +30,21 @@ void expect_equipada(const platform::WindowOptions& o, bool developer_tools) {
 }
 
 TEST_F(EquiparJanela, MainWindowAndPrintWindowsGetTheirKeysFindBarAndMenu) {
-  ASSERT_TRUE(app::setup(handle, settings));
+  ASSERT_TRUE(app::setup(handle, configuracao));
   platform::Invocation call{"imprimir", {{"html", "<p>x</p>"}, {"nome", "x"}}, "principal", "principal", ""};
-  ASSERT_TRUE(app::handle_command(handle, settings, call));
+  ASSERT_TRUE(app::handle_command(handle, configuracao, call));
   ASSERT_EQ(record->built.size(), 2u);
 
   EXPECT_EQ(built(*this, 0).keys, core::KeySet::main);
   EXPECT_EQ(built(*this, 1).keys, core::KeySet::print);
-  for (std::size_t i : {0u, 1u}) expect_equipada(built(*this, i), settings.developer_tools);
+  for (std::size_t i : {0u, 1u}) expect_equipada(built(*this, i), configuracao.ferramentas_de_desenvolvedor);
 }
 
 TEST_F(EquiparJanela, TheDeveloperToolsFollowTheBuild) {
   for (bool on : {false, true}) {
-    settings.developer_tools = on;
+    configuracao.ferramentas_de_desenvolvedor = on;
     platform::WindowOptions o;
-    app::equipar_janela(o, core::KeySet::main, settings);
+    app::equipar_janela(o, core::KeySet::main, configuracao);
     expect_equipada(o, on);
   }
 }

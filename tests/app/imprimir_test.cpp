@@ -15,7 +15,7 @@ platform::CommandResult call(ProgramTest& t, const std::string& command, nlohman
   invocation.command = command;
   invocation.args = std::move(args);
   invocation.window_label = invocation.webview_label = "principal";
-  return app::handle_command(t.handle, t.settings, invocation);
+  return app::handle_command(t.handle, t.configuracao, invocation);
 }
 
 // The number in a print window's label.

@@ -13,8 +13,8 @@ using platform::PageDialogAnswer;
 using platform::PageDialogKind;
 
 struct Dialogos : ProgramTest {
-  core::Instante now{std::chrono::hours(1)};
-  platform::PageDialogHook hook = app::dialogos_da_pagina("Orvel Lumatra", [this] { return now; });
+  core::Instant now{std::chrono::hours(1)};
+  platform::PageDialogHook hook = app::page_dialog_hook("Orvel Lumatra", [this] { return now; });
   std::shared_ptr<platform::WindowRecord> window;
   std::vector<PageDialogAnswer> answers;
 
@@ -82,7 +82,7 @@ TEST_F(Dialogos, ALoopOfDialogsIsOfferedToBeStoppedAndThenAnsweredAtOnce) {
   answer({true, "", false});
   now += std::chrono::seconds(1);
   open(PageDialogKind::confirm);
-  EXPECT_EQ(last().check_label, std::string(core::texto_impedir));
+  EXPECT_EQ(last().check_label, std::string(core::stop_dialogs_label));
   answer({true, "", true});  // OK, with "stop this page's dialogs" checked
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_TRUE(answers[1].confirmed);
@@ -126,11 +126,11 @@ TEST_F(Dialogos, AClosedWindowAnswersAsCancelled) {
 using DialogosDasJanelas = ProgramTest;
 
 TEST_F(DialogosDasJanelas, TheMainWindowAndThePrintWindowsHaveTheHook) {
-  ASSERT_TRUE(app::setup(handle, settings));
+  ASSERT_TRUE(app::setup(handle, configuracao));
   platform::Invocation call;
   call.command = "imprimir";
   call.args = {{"html", "<p>x</p>"}, {"nome", "x"}};
-  ASSERT_TRUE(app::handle_command(handle, settings, call));
+  ASSERT_TRUE(app::handle_command(handle, configuracao, call));
   ASSERT_EQ(record->built.size(), 2u);
   for (const auto& w : record->built) EXPECT_TRUE(w->options.on_page_dialog) << w->options.label;
   EXPECT_TRUE(platform::fake::wait_for_requests(1));  // the update check, out of the way

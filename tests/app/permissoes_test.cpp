@@ -22,7 +22,7 @@ class PermissionHook : public ::testing::Test {
   std::shared_ptr<platform::AppRecord> record = platform::fake::make_app();
   platform::App app{record};
   platform::Window window = build("principal");
-  app::PermissionHooks hooks = app::permission_hooks();
+  app::GanchosDePermissao hooks = app::ganchos_de_permissao();
   platform::PermissionHook& hook = hooks.request;
 
   platform::Window build(const std::string& label) {

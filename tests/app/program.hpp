@@ -1,5 +1,5 @@
 #pragma once
-// The program's settings and a fake application built from them, as the program's start builds
+// The program's settings record and a fake application built from it, as the program's start builds
 // the real one.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "platform/fake/fake.hpp"
 
 struct ProgramTest : ::testing::Test {
-  core::Settings settings = *core::make_settings();
-  std::shared_ptr<platform::AppRecord> record = platform::fake::make_app(app::platform_config(settings));
+  core::Configuracao configuracao = *core::montar_configuracao();
+  std::shared_ptr<platform::AppRecord> record = platform::fake::make_app(app::platform_config(configuracao));
   platform::App handle{record};
 
   void SetUp() override { platform::fake::reset_http(); }

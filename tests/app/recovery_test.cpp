@@ -13,7 +13,7 @@ const std::string sign_in = "https://www.orvellumatra.com.br/entrar";
 const std::string encoded = "https%3A%2F%2Fwww.orvellumatra.com.br%2Fentrar";
 
 platform::WindowRecord& main_window(ProgramTest& t) {
-  EXPECT_TRUE(app::setup(t.handle, t.settings));
+  EXPECT_TRUE(app::setup(t.handle, t.configuracao));
   EXPECT_TRUE(platform::fake::wait_for_requests(1));  // the update check, out of the way
   return *t.record->built.at(0);
 }
@@ -28,13 +28,13 @@ TEST_F(Recuperacao, TheMainWindowReloadsAnEndedPageAndFromTheThirdEndWithinAMinu
 }
 
 TEST_F(Recuperacao, TheCountStartsOverAfterAQuietMinute) {
-  core::Instante now{};
-  const platform::ProcessGoneHook hook = app::recarregar_ou_avisar("orvel://localhost", [&now] { return now; });
-  ASSERT_TRUE(app::setup(handle, settings));
+  core::Instant now{};
+  const platform::ProcessGoneHook hook = app::reload_or_notice("orvel://localhost", [&now] { return now; });
+  ASSERT_TRUE(app::setup(handle, configuracao));
   platform::WindowRecord& w = *record->built.at(0);
   platform::Window window(record->windows.at("principal"));
   for (int seconds : {0, 1, 2, 70, 71}) {
-    now = core::Instante{} + std::chrono::seconds(seconds);
+    now = core::Instant{} + std::chrono::seconds(seconds);
     hook(handle, window, "orvel://localhost/index.html");
   }
   // The start page comes back in its own history entry.
@@ -78,7 +78,7 @@ TEST_F(Recuperacao, APrintWindowWhoseProcessEndedClosesAndTheMainWindowIsLeftAlo
   call.command = "imprimir";
   call.args = {{"html", "<p>x</p>"}, {"nome", "x"}};
   call.window_label = call.webview_label = "principal";
-  ASSERT_TRUE(app::handle_command(handle, settings, call));
+  ASSERT_TRUE(app::handle_command(handle, configuracao, call));
   ASSERT_EQ(record->built.size(), 2u);
   platform::WindowRecord& print = *record->built.at(1);
   ASSERT_TRUE(print.options.on_process_gone);

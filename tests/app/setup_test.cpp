@@ -10,8 +10,8 @@ namespace {
 using Start = ProgramTest;
 
 TEST_F(Start, ThePlatformGetsTheIdentityCapabilitiesAndAssets) {
-  const platform::AppConfig config = app::platform_config(settings);
-  EXPECT_EQ(config.identity.app_id, settings.identity.identifier);
+  const platform::AppConfig config = app::platform_config(configuracao);
+  EXPECT_EQ(config.identity.app_id, configuracao.identidade.app_id);
   EXPECT_EQ(config.identity.product_name, "Orvel Lumatra");
   EXPECT_EQ(config.identity.version, "1.0.0");
   EXPECT_EQ(config.assets.scheme, "orvel");
@@ -19,15 +19,15 @@ TEST_F(Start, ThePlatformGetsTheIdentityCapabilitiesAndAssets) {
   ASSERT_TRUE(config.assets.lookup);
   EXPECT_TRUE(config.assets.lookup("/index.html"));
   EXPECT_FALSE(config.assets.lookup("/nada.html"));
-  EXPECT_EQ(config.capabilities.allow.size(), settings.capabilities.allow.size());
-  EXPECT_TRUE(config.capabilities.allows({"imprimir", "principal", "principal", "orvel://localhost/index.html"}));
-  EXPECT_FALSE(config.capabilities.allows({"imprimir", "impressao-0", "impressao-0", "orvel://localhost/index.html"}));
+  EXPECT_EQ(config.capacidades.permitir.size(), configuracao.capacidades.permitir.size());
+  EXPECT_TRUE(config.capacidades.permite({"imprimir", "principal", "principal", "orvel://localhost/index.html"}));
+  EXPECT_FALSE(config.capacidades.permite({"imprimir", "impressao-0", "impressao-0", "orvel://localhost/index.html"}));
   EXPECT_EQ(config.default_icon.width, 32);
   EXPECT_EQ(config.default_icon_2x.width, 64);
 }
 
 TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
-  ASSERT_TRUE(app::setup(handle, settings));
+  ASSERT_TRUE(app::setup(handle, configuracao));
   const platform::WindowOptions& o = only_window().options;
   EXPECT_EQ(o.label, "principal");
   EXPECT_EQ(o.url, "orvel://localhost/index.html");
@@ -58,7 +58,7 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
 }
 
 TEST_F(Start, ALaterLaunchBringsTheMainWindowForwardWhileItIsOpen) {
-  ASSERT_TRUE(app::setup(handle, settings));
+  ASSERT_TRUE(app::setup(handle, configuracao));
   ASSERT_TRUE(platform::fake::wait_for_requests(1));
   app::on_second_launch(handle, {"orvel-lumatra"}, "/");
   EXPECT_EQ(only_window().calls, (std::vector<std::string>{"unminimize", "show", "set_focus"}));

@@ -13,9 +13,9 @@ TEST_F(VerificarAtualizacao, TheUpdateOfferOpensTheDownloadPageOnlyOnBaixarAgora
     SCOPED_TRACE(baixar ? "Baixar agora" : "Depois");
     platform::fake::reset_http();
     platform::fake::http().script.push_back(platform::http::Response{200, R"({"versao": "1.2.0", "notas": "Mais rápido."})"});
-    auto app_record = platform::fake::make_app(app::platform_config(settings));
+    auto app_record = platform::fake::make_app(app::platform_config(configuracao));
     platform::App app_handle(app_record);
-    app::verificar_atualizacao(app_handle, settings);
+    app::verificar_atualizacao(app_handle, configuracao);
 
     ASSERT_TRUE(platform::fake::wait_until(*app_record, [](const platform::AppRecord& a) { return !a.shown.empty(); }));
     const platform::MessageDialog& d = app_record->shown.at(0).dialog;
@@ -37,7 +37,7 @@ TEST_F(VerificarAtualizacao, TheUpdateOfferOpensTheDownloadPageOnlyOnBaixarAgora
 TEST_F(VerificarAtualizacao, TheUpdateOfferPrefersTheDocumentsOwnDownloadAddress) {
   platform::fake::http().script.push_back(
       platform::http::Response{200, R"({"versao": "2.0.0", "linux": "https://www.orvellumatra.com.br/linux.deb"})"});
-  app::verificar_atualizacao(handle, settings);
+  app::verificar_atualizacao(handle, configuracao);
   ASSERT_TRUE(platform::fake::wait_until(*record, [](const platform::AppRecord& a) { return !a.shown.empty(); }));
   platform::fake::answer(*record, 0, true);
   EXPECT_EQ(record->opened_urls, std::vector<std::string>{"https://www.orvellumatra.com.br/linux.deb"});

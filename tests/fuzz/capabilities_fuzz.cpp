@@ -29,8 +29,8 @@ bool reference_match(std::string_view pattern, std::string_view text) {
   return m[0][0];
 }
 
-const core::Settings& settings() {
-  static const core::Settings s = *core::make_settings();
+const core::Configuracao& settings() {
+  static const core::Configuracao s = *core::montar_configuracao();
   return s;
 }
 
@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The program's own grants, for addresses as the engine serialises them (printable ASCII, no
   // space or backslash).
-  const core::Settings& s = settings();
-  const core::CallSite call{s.print_command, core::main_window_label, core::main_window_label, address};
+  const core::Configuracao& s = settings();
+  const core::Chamada call{s.comando_de_impressao, core::rotulo_principal, core::rotulo_principal, address};
   const bool serialised =
       std::all_of(address.begin(), address.end(), [](char c) { return c > 0x20 && c < 0x7f && c != '\\'; });
-  if (serialised && s.capabilities.allows(call)) {
-    const bool local = address == s.asset_origin ||
-                       (address.starts_with(s.asset_origin) &&
-                        std::string_view("/?#").find(address[s.asset_origin.size()]) != std::string_view::npos);
+  if (serialised && s.capacidades.permite(call)) {
+    const bool local = address == s.origem_local ||
+                       (address.starts_with(s.origem_local) &&
+                        std::string_view("/?#").find(address[s.origem_local.size()]) != std::string_view::npos);
     const std::string host = https_host(address);
     const auto& service_hosts = core::NavigationNames::of_build().service_hosts;
     FUZZ_CHECK(local || host == service_hosts[0] || host == service_hosts[1],

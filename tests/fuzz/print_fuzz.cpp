@@ -35,7 +35,7 @@ bool only_pdf_suffixes(std::string_view s) {
 
 // The name is the title followed by ".pdf"s, or only ".pdf"s with the title "Imprimir".
 void check_title(std::string_view nome) {
-  const std::string t = core::impressao::titulo(nome);
+  const std::string t = core::imprimir::titulo(nome);
   FUZZ_CHECK(!t.empty() && !t.ends_with(".pdf"), "title %s", fuzz::printable(t).c_str());
   const bool stripped = nome.starts_with(t) && only_pdf_suffixes(nome.substr(t.size()));
   FUZZ_CHECK(stripped || (t == "Imprimir" && only_pdf_suffixes(nome)), "title %s of %s", fuzz::printable(t).c_str(),
@@ -53,20 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (args.is_discarded()) return 0;
   const bool valid = args.is_object() && args.contains("html") && args["html"].is_string() && args.contains("nome") &&
                      args["nome"].is_string();
-  const auto a = core::impressao::ler_argumentos(args);
+  const auto a = core::imprimir::ler_argumentos(args);
   FUZZ_CHECK(a.has_value() == valid, "arguments %s: %s", fuzz::printable(input).c_str(),
              a ? "read" : a.error().c_str());
 
   std::atomic<uint32_t> counter{7};
-  const auto window = core::impressao::preparar(args, counter);
+  const auto window = core::imprimir::preparar(args, counter);
   FUZZ_CHECK(window.has_value() == valid && counter == (valid ? 8u : 7u), "counter %u", counter.load());
   if (!window) return 0;
   const std::string html = args["html"].get<std::string>();
   check_title(args["nome"].get<std::string>());
-  FUZZ_CHECK(window->title == core::impressao::titulo(args["nome"].get<std::string>()), "title differs");
-  FUZZ_CHECK(window->label == "impressao-7", "label %s", window->label.c_str());
-  FUZZ_CHECK(window->url.starts_with(core::impressao::address_prefix), "address %s", window->url.c_str());
-  FUZZ_CHECK(base64_decode(std::string_view(window->url).substr(core::impressao::address_prefix.size())) == html,
+  FUZZ_CHECK(window->titulo == core::imprimir::titulo(args["nome"].get<std::string>()), "title differs");
+  FUZZ_CHECK(window->rotulo == "impressao-7", "label %s", window->rotulo.c_str());
+  FUZZ_CHECK(window->endereco.starts_with(core::imprimir::prefixo_do_endereco), "address %s", window->endereco.c_str());
+  FUZZ_CHECK(base64_decode(std::string_view(window->endereco).substr(core::imprimir::prefixo_do_endereco.size())) == html,
              "the address does not hold the document %s", fuzz::printable(html).c_str());
   return 0;
 }

@@ -47,7 +47,7 @@ std::optional<std::string> field(const json& root, const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body = fuzz::bytes(data, size);
-  const auto doc = core::read_document(body);
+  const auto doc = core::ler_versao_publicada(body);
   const Expected e = expected_reading(body);
   FUZZ_CHECK(doc.has_value() == e.acceptable, "document %s: reader %s", fuzz::printable(body).c_str(),
              doc ? "accepted it" : ("rejected it: " + doc.error()).c_str());

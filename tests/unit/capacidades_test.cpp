@@ -7,15 +7,15 @@
 namespace {
 
 // The program's own settings, built once; each test checks that they exist before using them.
-const std::expected<core::Settings, std::string>& program_settings() {
-  static const auto settings = core::make_settings();
+const std::expected<core::Configuracao, std::string>& program_settings() {
+  static const auto settings = core::montar_configuracao();
   return settings;
 }
 
 TEST(Capabilities, TheProgramGrantsOnlyImprimirToItsOwnPagesInTheMainWindow) {
   const auto& settings = program_settings();
   ASSERT_TRUE(settings) << settings.error();
-  const core::CapabilitySet& set = settings->capabilities;
+  const core::Capacidades& set = settings->capacidades;
   struct Case {
     const char* command;
     const char* window;
@@ -70,27 +70,27 @@ TEST(Capabilities, TheProgramGrantsOnlyImprimirToItsOwnPagesInTheMainWindow) {
   // The web view carries a label of its own, so a grant that looked at it instead of the
   // window's label would fail the rows above.
   for (const Case& c : cases)
-    EXPECT_EQ(set.allows({c.command, c.window, "vista", c.address}), c.allowed)
+    EXPECT_EQ(set.permite({c.command, c.window, "vista", c.address}), c.allowed)
         << c.command << " from " << c.window << " at " << c.address;
-  EXPECT_FALSE(set.allows({"imprimir", "impressao-0", "principal", "orvel://localhost/index.html"}))
+  EXPECT_FALSE(set.permite({"imprimir", "impressao-0", "principal", "orvel://localhost/index.html"}))
       << "a web view labelled principal in a print window";
 }
 
 TEST(Capabilities, AGrantAppliesByWindowOrWebViewLabelAndDenyWins) {
-  core::CapabilitySet set;
-  set.asset_origin = "app://localhost";
-  core::Grant by_window{"cmd", {true, {}}, {"main-*"}, {}};
-  core::Grant by_view{"cmd", {true, {}}, {}, {"view-?"}};
-  set.allow = {by_window, by_view};
-  EXPECT_TRUE(set.allows({"cmd", "main-1", "x", "app://localhost/"}));
-  EXPECT_TRUE(set.allows({"cmd", "x", "view-?", "app://localhost/"}));  // "?" is no wildcard
-  EXPECT_FALSE(set.allows({"cmd", "x", "view-1", "app://localhost/"}));
-  EXPECT_FALSE(set.allows({"cmd", "main", "main", "app://localhost/"}));
-  EXPECT_FALSE(set.allows({"cmd", "main-1", "x", "https://h.test/"}));  // local grants only
+  core::Capacidades set;
+  set.origem_local = "app://localhost";
+  core::Concessao by_window{"cmd", {true, {}}, {"main-*"}, {}};
+  core::Concessao by_view{"cmd", {true, {}}, {}, {"view-?"}};
+  set.permitir = {by_window, by_view};
+  EXPECT_TRUE(set.permite({"cmd", "main-1", "x", "app://localhost/"}));
+  EXPECT_TRUE(set.permite({"cmd", "x", "view-?", "app://localhost/"}));  // "?" is no wildcard
+  EXPECT_FALSE(set.permite({"cmd", "x", "view-1", "app://localhost/"}));
+  EXPECT_FALSE(set.permite({"cmd", "main", "main", "app://localhost/"}));
+  EXPECT_FALSE(set.permite({"cmd", "main-1", "x", "https://h.test/"}));  // local grants only
 
-  set.deny = {core::Grant{"cmd", {true, {}}, {"main-2"}, {}}};
-  EXPECT_TRUE(set.allows({"cmd", "main-1", "x", "app://localhost/"}));
-  EXPECT_FALSE(set.allows({"cmd", "main-2", "x", "app://localhost/"}));
+  set.negar = {core::Concessao{"cmd", {true, {}}, {"main-2"}, {}}};
+  EXPECT_TRUE(set.permite({"cmd", "main-1", "x", "app://localhost/"}));
+  EXPECT_FALSE(set.permite({"cmd", "main-2", "x", "app://localhost/"}));
 }
 
 TEST(UrlPattern, EmptyPartsBecomeWildcards) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-using core::is_newer;
-using core::parse_version;
+using core::e_mais_nova;
+using core::ler_versao;
 using Parts = std::vector<uint64_t>;
 
 struct Published {
@@ -40,12 +40,12 @@ const Published published_cases[] = {
 };
 
 TEST(UpdateVersion, PublishedAgainstOwn) {
-  const Parts own = parse_version("1.0.0");
+  const Parts own = ler_versao("1.0.0");
   ASSERT_EQ(own, (Parts{1, 0, 0}));
   for (const auto& c : published_cases) {
     SCOPED_TRACE("published \"" + c.text + "\"");
-    EXPECT_EQ(parse_version(c.text), c.parts);
-    EXPECT_EQ(is_newer(parse_version(c.text), own), c.newer);
+    EXPECT_EQ(ler_versao(c.text), c.parts);
+    EXPECT_EQ(e_mais_nova(ler_versao(c.text), own), c.newer);
   }
 }
 
@@ -76,7 +76,7 @@ TEST(UpdateVersion, PiecesThatAreNotPlainNumbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
-    EXPECT_EQ(parse_version(c.text), c.parts);
+    EXPECT_EQ(ler_versao(c.text), c.parts);
   }
 }
 
@@ -95,7 +95,7 @@ TEST(UpdateVersion, Comparison) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.published) + " vs " + testing::PrintToString(c.own));
-    EXPECT_EQ(is_newer(c.published, c.own), c.newer);
+    EXPECT_EQ(e_mais_nova(c.published, c.own), c.newer);
   }
 }
 

@@ -33,7 +33,7 @@ TEST(Impressao, TitleDropsEveryTrailingPdfAndNothingElse) {
       {"pdf", "pdf"},
       {"Relatório de vendas.pdf", "Relatório de vendas"},
   };
-  for (const Case& c : cases) EXPECT_EQ(core::impressao::titulo(c.nome), c.title) << '"' << c.nome << '"';
+  for (const Case& c : cases) EXPECT_EQ(core::imprimir::titulo(c.nome), c.title) << '"' << c.nome << '"';
 }
 
 TEST(Impressao, AddressCarriesTheUtf8BytesInBase64) {
@@ -49,7 +49,7 @@ TEST(Impressao, AddressCarriesTheUtf8BytesInBase64) {
       {"?#/+", "data:text/html;charset=utf-8;base64,PyMvKw=="},
   };
   for (const Case& c : cases) {
-    const auto url = core::impressao::endereco(c.html);
+    const auto url = core::imprimir::endereco(c.html);
     ASSERT_TRUE(url) << c.html;
     EXPECT_EQ(url->text, c.address);
     EXPECT_EQ(url->scheme, "data");
@@ -80,7 +80,7 @@ TEST(Impressao, ArgumentsAreReadByNameAndType) {
       {"texto", p + "missing key \"html\""},
   };
   for (const Case& c : cases) {
-    const auto a = core::impressao::ler_argumentos(c.args);
+    const auto a = core::imprimir::ler_argumentos(c.args);
     if (c.error) {
       ASSERT_FALSE(a) << c.args.dump();
       EXPECT_EQ(a.error(), *c.error);
@@ -94,25 +94,25 @@ TEST(Impressao, ArgumentsAreReadByNameAndType) {
 
 TEST(Impressao, ANumberIsTakenOnlyForAWindowThatWillBeBuilt) {
   std::atomic<uint32_t> counter{0};
-  const auto first = core::impressao::preparar({{"html", "<h1>Olá</h1>"}, {"nome", "venda.pdf"}}, counter);
+  const auto first = core::imprimir::preparar({{"html", "<h1>Olá</h1>"}, {"nome", "venda.pdf"}}, counter);
   ASSERT_TRUE(first) << first.error();
-  EXPECT_EQ(first->label, "impressao-0");
-  EXPECT_EQ(first->title, "venda");
-  EXPECT_EQ(first->url, "data:text/html;charset=utf-8;base64,PGgxPk9sw6E8L2gxPg==");
+  EXPECT_EQ(first->rotulo, "impressao-0");
+  EXPECT_EQ(first->titulo, "venda");
+  EXPECT_EQ(first->endereco, "data:text/html;charset=utf-8;base64,PGgxPk9sw6E8L2gxPg==");
 
-  EXPECT_FALSE(core::impressao::preparar({{"html", "<p>x</p>"}}, counter));
-  EXPECT_FALSE(core::impressao::preparar({{"nome", "x"}, {"html", false}}, counter));
+  EXPECT_FALSE(core::imprimir::preparar({{"html", "<p>x</p>"}}, counter));
+  EXPECT_FALSE(core::imprimir::preparar({{"nome", "x"}, {"html", false}}, counter));
   EXPECT_EQ(counter.load(), 1u);
 
-  const auto second = core::impressao::preparar({{"html", ""}, {"nome", ""}}, counter);
+  const auto second = core::imprimir::preparar({{"html", ""}, {"nome", ""}}, counter);
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->label, "impressao-1");
-  EXPECT_EQ(second->title, "Imprimir");
+  EXPECT_EQ(second->rotulo, "impressao-1");
+  EXPECT_EQ(second->titulo, "Imprimir");
 
   counter = 4294967295u;  // the last number of a run; the next one wraps
-  EXPECT_EQ(core::impressao::preparar({{"html", ""}, {"nome", "x"}}, counter)->label, "impressao-4294967295");
-  EXPECT_EQ(core::impressao::rotulo(0), "impressao-0");
-  EXPECT_EQ(core::impressao::rotulo(10), "impressao-10");
+  EXPECT_EQ(core::imprimir::preparar({{"html", ""}, {"nome", "x"}}, counter)->rotulo, "impressao-4294967295");
+  EXPECT_EQ(core::imprimir::rotulo(0), "impressao-0");
+  EXPECT_EQ(core::imprimir::rotulo(10), "impressao-10");
 }
 
 // A decoder of its own, so that the check does not share a fault with the encoder.
@@ -148,9 +148,9 @@ TEST(Impressao, ATenMegabyteDocumentKeepsEveryByte) {
   std::string html = "<!doctype html><meta charset=utf-8><pre>";
   while (html.size() < 10 * 1024 * 1024) html += "Relatório çãõ € 0123456789\n";
   html += "fim";  // a length that is no multiple of 3: the last group is padded
-  const auto url = core::impressao::endereco(html);
+  const auto url = core::imprimir::endereco(html);
   ASSERT_TRUE(url);
-  const std::string_view prefix = core::impressao::address_prefix;
+  const std::string_view prefix = core::imprimir::prefixo_do_endereco;
   ASSERT_TRUE(url->text.starts_with(prefix));
   const std::optional<std::string> decoded = base64_decode(std::string_view(url->text).substr(prefix.size()));
   ASSERT_TRUE(decoded) << "not base64";

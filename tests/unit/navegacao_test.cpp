@@ -23,16 +23,16 @@ TEST(Navigation, ComparesTheNamesItIsGiven) {
 
 // The one rule for every address that leaves: what asks, which frame, whether the user clicked.
 TEST(Navigation, OneRuleForEveryAddressThatLeaves) {
-  using core::Destino;
+  using core::Rumo;
   using core::Pedido;
   using core::Quadro;
-  constexpr Destino show = Destino::mostrar, hand = Destino::entregar, drop = Destino::descartar;
+  constexpr Rumo show = Rumo::mostrar, hand = Rumo::entregar, drop = Rumo::descartar;
   struct Case {
     const char* url;
     Pedido pedido;
     Quadro quadro;
     bool gesto;
-    Destino expected;
+    Rumo expected;
   };
   const Case cases[] = {
       // Navigations that the window shows, in either frame, with or without a click.
@@ -78,7 +78,7 @@ TEST(Navigation, OneRuleForEveryAddressThatLeaves) {
   for (const Case& c : cases) {
     const auto url = core::parse_url(c.url);
     ASSERT_TRUE(url) << c.url;
-    EXPECT_EQ(core::destino(*url, {c.pedido, c.quadro, c.gesto}), c.expected)
+    EXPECT_EQ(core::rumo(*url, {c.pedido, c.quadro, c.gesto}), c.expected)
         << c.url << " pedido " << static_cast<int>(c.pedido) << " quadro " << static_cast<int>(c.quadro) << " gesto "
         << c.gesto;
   }

@@ -6,8 +6,8 @@
 
 namespace {
 
-using core::compose_message;
-using core::offer_for;
+using core::mensagem_da_oferta;
+using core::oferta_para;
 using core::VersaoPublicada;
 
 const std::string base_message =
@@ -33,14 +33,14 @@ TEST(UpdateMessage, NotesParagraphOnlyWhenNotBlank) {
     VersaoPublicada doc;
     doc.versao = "1.2.0";
     doc.notas = c.notas;
-    EXPECT_EQ(compose_message(doc, "1.0.0"), base_message + c.tail);
+    EXPECT_EQ(mensagem_da_oferta(doc, "1.0.0"), base_message + c.tail);
   }
 }
 
 TEST(UpdateMessage, VersionShownAsReceived) {
   VersaoPublicada doc;
   doc.versao = "+2.0-rc.1 ";
-  EXPECT_EQ(compose_message(doc, "1.0.0"),
+  EXPECT_EQ(mensagem_da_oferta(doc, "1.0.0"),
             "Há uma versão nova do programa Orvel Lumatra (+2.0-rc.1 ). Você está com a 1.0.0.\n\n"
             "Baixe e instale por cima: seus dados continuam no sistema.");
 }
@@ -68,7 +68,7 @@ TEST(UpdateOffer, DownloadAddress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto offer = offer_for(200, c.body, "1.0.0", base_url);
+    const auto offer = oferta_para(200, c.body, "1.0.0", base_url);
     ASSERT_TRUE(offer.has_value());
     EXPECT_EQ(offer->download_url, c.url);
     EXPECT_EQ(offer->message, base_message);
@@ -90,11 +90,11 @@ TEST(UpdateOffer, NothingToShow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(offer_for(c.status, c.body, "1.0.0", base_url).has_value());
+    EXPECT_FALSE(oferta_para(c.status, c.body, "1.0.0", base_url).has_value());
   }
   // Below 400 the body decides.
-  EXPECT_TRUE(offer_for(399, R"({"versao":"9.0.0"})", "1.0.0", base_url).has_value());
-  EXPECT_TRUE(offer_for(203, R"({"versao":"9.0.0","notas":"x"})", "1.0.0", base_url).has_value());
+  EXPECT_TRUE(oferta_para(399, R"({"versao":"9.0.0"})", "1.0.0", base_url).has_value());
+  EXPECT_TRUE(oferta_para(203, R"({"versao":"9.0.0","notas":"x"})", "1.0.0", base_url).has_value());
 }
 
 }  // namespace

@@ -11,9 +11,7 @@
 
 namespace {
 
-using core::TipoDialogo;
-
-TEST(Dialogos, TheHeadingIsThePagesHostOrTheProductsName) {
+TEST(PageDialogs, TheHeadingIsThePagesHostOrTheProductsName) {
   const struct {
     const char* address;
     const char* heading;
@@ -28,36 +26,37 @@ TEST(Dialogos, TheHeadingIsThePagesHostOrTheProductsName) {
       {"blob:https://www.orvellumatra.com.br/1-2", "Orvel Lumatra"},
       {"", "Orvel Lumatra"},
   };
-  for (const auto& c : cases) EXPECT_EQ(core::titulo_do_dialogo(c.address, "Orvel Lumatra"), c.heading) << c.address;
+  for (const auto& c : cases) EXPECT_EQ(core::page_dialog_title(c.address, "Orvel Lumatra"), c.heading) << c.address;
 }
 
-TEST(Dialogos, TheTextsOfEachKind) {
-  using T = core::TextosDialogo;
+TEST(PageDialogs, TheTextsOfEachKind) {
+  using D = core::PageDialog;
+  using K = core::PageDialogKind;
   const std::string host = "www.orvellumatra.com.br";
-  const std::optional<std::string> cancelar = "Cancelar";
-  const std::optional<std::string> impedir = std::string(core::texto_impedir);
+  const std::optional<std::string> cancel = "Cancelar";
+  const std::optional<std::string> stop = std::string(core::stop_dialogs_label);
   const struct {
-    TipoDialogo tipo;
-    bool oferecer;
-    T expected;
+    K kind;
+    bool offer_stop;
+    D expected;
   } cases[] = {
-      {TipoDialogo::aviso, false, T{host, "<b>m</b>", "OK", std::nullopt, false, false, std::nullopt}},
-      {TipoDialogo::aviso, true, T{host, "<b>m</b>", "OK", std::nullopt, false, false, impedir}},
-      {TipoDialogo::confirmacao, false, T{host, "<b>m</b>", "OK", cancelar, false, false, std::nullopt}},
-      {TipoDialogo::pergunta, true, T{host, "<b>m</b>", "OK", cancelar, true, false, impedir}},
+      {K::alert, false, D{host, "<b>m</b>", "OK", std::nullopt, false, std::nullopt, std::nullopt}},
+      {K::alert, true, D{host, "<b>m</b>", "OK", std::nullopt, false, std::nullopt, stop}},
+      {K::confirm, false, D{host, "<b>m</b>", "OK", cancel, false, std::nullopt, std::nullopt}},
+      {K::prompt, true, D{host, "<b>m</b>", "OK", cancel, false, "padrão", stop}},
       // The leave question has its own words and never offers to stop anything; Enter keeps the work.
-      {TipoDialogo::saida, true,
-       T{"Sair desta página?", "As alterações que você fez talvez não sejam salvas.", "Sair", cancelar, false, true,
-         std::nullopt}},
+      {K::leave, true,
+       D{"Sair desta página?", "As alterações que você fez talvez não sejam salvas.", "Sair", cancel, true,
+         std::nullopt, std::nullopt}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(core::textos_do_dialogo(c.tipo, host, "<b>m</b>", c.oferecer), c.expected)
-        << static_cast<int>(c.tipo) << " " << c.oferecer;
+    EXPECT_EQ(core::page_dialog(c.kind, host, "<b>m</b>", "padrão", c.offer_stop), c.expected)
+        << static_cast<int>(c.kind) << " " << c.offer_stop;
 }
 
-TEST(Dialogos, FromTheSecondDialogOfAPageWithinAShortTimeTheStopIsOffered) {
-  using A = core::DialogosDaJanela::Acao;
-  constexpr A M = A::mostrar, I = A::mostrar_com_impedir, S = A::responder_sem_mostrar;
+TEST(PageDialogs, FromTheSecondDialogOfAPageWithinAShortTimeTheStopIsOffered) {
+  using A = core::PageDialogPacer::Action;
+  constexpr A M = A::show, I = A::show_with_stop, S = A::answer_unshown;
   struct Step {
     int document;
     int opens_at_ms;
@@ -81,25 +80,25 @@ TEST(Dialogos, FromTheSecondDialogOfAPageWithinAShortTimeTheStopIsOffered) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    core::DialogosDaJanela d;
-    const core::Instante t0{std::chrono::hours(1)};
+    core::PageDialogPacer d;
+    const core::Instant t0{std::chrono::hours(1)};
     std::vector<A> got;
     for (const Step& s : c.steps) {
       const auto at = t0 + std::chrono::milliseconds(s.opens_at_ms);
-      got.push_back(d.ao_abrir(s.document, at));
-      if (s.closes_after_ms >= 0) d.ao_fechar(s.document, at + std::chrono::milliseconds(s.closes_after_ms), s.stop);
+      got.push_back(d.on_open(s.document, at));
+      if (s.closes_after_ms >= 0) d.on_close(s.document, at + std::chrono::milliseconds(s.closes_after_ms), s.stop);
     }
     EXPECT_EQ(got, c.expected);
   }
 }
 
-TEST(Dialogos, ACloseOfAnEarlierDocumentDoesNotStopTheCurrentOne) {
-  core::DialogosDaJanela d;
-  const core::Instante t0{std::chrono::hours(1)};
-  d.ao_abrir(1, t0);
-  d.ao_abrir(2, t0 + std::chrono::seconds(1));
-  d.ao_fechar(1, t0 + std::chrono::seconds(2), true);
-  EXPECT_EQ(d.ao_abrir(2, t0 + std::chrono::seconds(3)), core::DialogosDaJanela::Acao::mostrar);
+TEST(PageDialogs, ACloseOfAnEarlierDocumentDoesNotStopTheCurrentOne) {
+  core::PageDialogPacer d;
+  const core::Instant t0{std::chrono::hours(1)};
+  d.on_open(1, t0);
+  d.on_open(2, t0 + std::chrono::seconds(1));
+  d.on_close(1, t0 + std::chrono::seconds(2), true);
+  EXPECT_EQ(d.on_open(2, t0 + std::chrono::seconds(3)), core::PageDialogPacer::Action::show);
 }
 
 TEST(Documento, TheSavedNameIsTheSuggestedOneOrTheAddresssLastPart) {
@@ -126,13 +125,13 @@ TEST(Documento, TheSavedNameIsTheSuggestedOneOrTheAddresssLastPart) {
       {"", "", "documento.pdf"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(core::nome_do_documento(c.suggested, c.address), c.name) << c.suggested << " " << c.address;
+    EXPECT_EQ(core::shown_document_name(c.suggested, c.address), c.name) << c.suggested << " " << c.address;
 }
 
 TEST(Documento, TheNameTakesThePlaceOfThePathsLastComponent) {
-  EXPECT_EQ(core::com_nome("/home/u/Baixados/document.pdf", "boleto.pdf"), "/home/u/Baixados/boleto.pdf");
-  EXPECT_EQ(core::com_nome("/document.pdf", "boleto.pdf"), "/boleto.pdf");
-  EXPECT_EQ(core::com_nome("document.pdf", "boleto.pdf"), "boleto.pdf");
+  EXPECT_EQ(core::with_file_name("/home/u/Baixados/document.pdf", "boleto.pdf"), "/home/u/Baixados/boleto.pdf");
+  EXPECT_EQ(core::with_file_name("/document.pdf", "boleto.pdf"), "/boleto.pdf");
+  EXPECT_EQ(core::with_file_name("document.pdf", "boleto.pdf"), "boleto.pdf");
 }
 
 }  // namespace

@@ -10,15 +10,15 @@
 
 namespace {
 
-using core::Reacao;
-constexpr Reacao R = Reacao::recarregar;
-constexpr Reacao A = Reacao::avisar;
+using core::Reaction;
+constexpr Reaction R = Reaction::reload;
+constexpr Reaction A = Reaction::notice;
 
-TEST(Quedas, ReloadsUntilTheThirdEndWithinAMinute) {
+TEST(ProcessEnds, ReloadsUntilTheThirdEndWithinAMinute) {
   struct Case {
     const char* what;
     std::vector<int> seconds;  // when the process ended, from the first end
-    std::vector<Reacao> expected;
+    std::vector<Reaction> expected;
   };
   const Case cases[] = {
       {"one end", {0}, {R}},
@@ -33,22 +33,22 @@ TEST(Quedas, ReloadsUntilTheThirdEndWithinAMinute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    core::Quedas quedas;
-    const core::Instante t0{std::chrono::hours(1)};
-    std::vector<Reacao> got;
-    for (int s : c.seconds) got.push_back(quedas.registrar(t0 + std::chrono::seconds(s)));
+    core::ProcessEnds quedas;
+    const core::Instant t0{std::chrono::hours(1)};
+    std::vector<Reaction> got;
+    for (int s : c.seconds) got.push_back(quedas.record(t0 + std::chrono::seconds(s)));
     EXPECT_EQ(got, c.expected);
   }
 }
 
-TEST(Quedas, TheNoticeAddressCarriesTheReasonAndTheAddressIntact) {
-  EXPECT_EQ(core::endereco_do_aviso("orvel://localhost", core::Motivo::queda, "https://www.orvellumatra.com.br/entrar"),
+TEST(ProcessEnds, TheNoticeAddressCarriesTheReasonAndTheAddressIntact) {
+  EXPECT_EQ(core::notice_address("orvel://localhost", core::NoticeReason::process_gone, "https://www.orvellumatra.com.br/entrar"),
             "orvel://localhost/aviso.html?motivo=queda&endereco=https%3A%2F%2Fwww.orvellumatra.com.br%2Fentrar");
-  EXPECT_EQ(core::endereco_do_aviso("orvel://localhost", core::Motivo::conexao, ""),
+  EXPECT_EQ(core::notice_address("orvel://localhost", core::NoticeReason::connection, ""),
             "orvel://localhost/aviso.html?motivo=conexao&endereco=");
   // Characters that would end the parameter, start a fragment or read as an escape.
   const std::string hostile = "https://www.orvellumatra.com.br/a b?x=1&motivo=queda#f%41ç+";
-  const std::string url = core::endereco_do_aviso("orvel://localhost", core::Motivo::seguranca, hostile);
+  const std::string url = core::notice_address("orvel://localhost", core::NoticeReason::security, hostile);
   const std::string prefix = "orvel://localhost/aviso.html?motivo=seguranca&endereco=";
   ASSERT_TRUE(url.starts_with(prefix)) << url;
   const std::string encoded = url.substr(prefix.size());
@@ -62,5 +62,5 @@ TEST(Quedas, TheNoticeAddressCarriesTheReasonAndTheAddressIntact) {
 }  // namespace
 
 namespace core {
-void PrintTo(Reacao r, std::ostream* os) { *os << (r == Reacao::avisar ? "avisar" : "recarregar"); }
+void PrintTo(Reaction r, std::ostream* os) { *os << (r == Reaction::notice ? "avisar" : "recarregar"); }
 }  // namespace core

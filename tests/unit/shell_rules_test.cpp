@@ -11,12 +11,12 @@
 namespace {
 
 TEST(DesktopObject, IsOneFrozenAssignment) {
-  EXPECT_EQ(core::desktop_object_script("1.0.0", "linux"),
+  EXPECT_EQ(core::script_do_objeto_desktop("1.0.0", "linux"),
             "window.__ORVEL_DESKTOP__ = Object.freeze({ versao: \"1.0.0\", sistema: \"linux\" });");
 }
 
 TEST(DesktopObject, EscapesItsValues) {
-  EXPECT_EQ(core::desktop_object_script("1\"0\\", "a\nb"),
+  EXPECT_EQ(core::script_do_objeto_desktop("1\"0\\", "a\nb"),
             "window.__ORVEL_DESKTOP__ = Object.freeze({ versao: \"1\\\"0\\\\\", sistema: \"a\\nb\" });");
 }
 
@@ -76,23 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing, or no number, takes no step and keeps nothing.
         SmoothCase{"zero", {0.0}, {0}, 0.0}, SmoothCase{"nan", {0.5, std::nan("")}, {0, 0}, 0.0}));
 
-TEST(Settings, IdentityFromTheBuild) {
-  const auto s = core::make_settings();
+TEST(Configuracao, IdentityFromTheBuild) {
+  const auto s = core::montar_configuracao();
   ASSERT_TRUE(s) << s.error();
-  EXPECT_EQ(s->identity.product_name, "Orvel Lumatra");
-  EXPECT_EQ(s->identity.version, "1.0.0");
-  EXPECT_EQ(s->identity.semantic_version, (core::SemanticVersion{1, 0, 0, "", ""}));
-  EXPECT_EQ(s->identity.identifier, "br.com.orvellumatra.desktop");
-  EXPECT_EQ(s->identity.package_name, "orvel-lumatra");
-  EXPECT_EQ(s->identity.package_description, "Programa do Orvel Lumatra para Windows e Mac");
-  EXPECT_EQ(s->asset_origin, "orvel://localhost");
-  EXPECT_EQ(s->default_icon.width, 32);
-  EXPECT_EQ(s->default_icon.height, 32);
-  EXPECT_EQ(s->default_icon_2x.width, 64);
-  EXPECT_EQ(s->default_icon_2x.height, 64);
+  EXPECT_EQ(s->identidade.product_name, "Orvel Lumatra");
+  EXPECT_EQ(s->identidade.version, "1.0.0");
+  EXPECT_EQ(s->identidade.semantic_version, (core::SemanticVersion{1, 0, 0, "", ""}));
+  EXPECT_EQ(s->identidade.app_id, "br.com.orvellumatra.desktop");
+  EXPECT_EQ(s->identidade.package_name, "orvel-lumatra");
+  EXPECT_EQ(s->identidade.package_description, "Programa do Orvel Lumatra para Windows e Mac");
+  EXPECT_EQ(s->origem_local, "orvel://localhost");
+  EXPECT_EQ(s->icone_padrao.width, 32);
+  EXPECT_EQ(s->icone_padrao.height, 32);
+  EXPECT_EQ(s->icone_padrao_2x.width, 64);
+  EXPECT_EQ(s->icone_padrao_2x.height, 64);
 }
 
-TEST(Settings, SemanticVersionIsStrict) {
+TEST(Configuracao, SemanticVersionIsStrict) {
   EXPECT_TRUE(core::parse_semantic_version("1.2.3-rc.1+b5"));
   for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.x.3", "1..3", " 1.2.3"})
     EXPECT_FALSE(core::parse_semantic_version(bad)) << bad;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using core::read_document;
+using core::ler_versao_publicada;
 using Text = std::optional<std::string>;
 
 struct Accepted {
@@ -36,7 +36,7 @@ TEST(UpdateDocument, Accepted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto doc = read_document(c.body);
+    const auto doc = ler_versao_publicada(c.body);
     ASSERT_TRUE(doc.has_value()) << doc.error();
     EXPECT_EQ(doc->versao, c.versao);
     EXPECT_EQ(doc->windows, c.windows);
@@ -89,7 +89,7 @@ TEST(UpdateDocument, Rejected) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto doc = read_document(c.body);
+    const auto doc = ler_versao_publicada(c.body);
     ASSERT_FALSE(doc.has_value());
     EXPECT_NE(doc.error().find(c.error), std::string::npos) << doc.error();
   }
@@ -97,10 +97,10 @@ TEST(UpdateDocument, Rejected) {
 
 TEST(UpdateDocument, DeepNestingUnderAnUnknownKeyIsSteppedOver) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  const auto doc = read_document("{\"x\":" + deep + ",\"versao\":\"2\"}");
+  const auto doc = ler_versao_publicada("{\"x\":" + deep + ",\"versao\":\"2\"}");
   ASSERT_TRUE(doc.has_value()) << doc.error();
   EXPECT_EQ(doc->versao, "2");
-  EXPECT_FALSE(read_document("{\"x\":" + deep.substr(0, 150000) + ",\"versao\":\"2\"}").has_value());
+  EXPECT_FALSE(ler_versao_publicada("{\"x\":" + deep.substr(0, 150000) + ",\"versao\":\"2\"}").has_value());
 }
 
 }  // namespace

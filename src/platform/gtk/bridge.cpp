@@ -59,8 +59,8 @@ CommandResult answer(WindowRecord& w, JSCValue* message) {
     return std::unexpected(std::string("invalid bridge call: no command name"));
   const std::string command = cmd->get<std::string>();
 
-  const core::CallSite site{command, w.options.label, w.options.label, address};
-  if (!app->config.capabilities.allows(site))
+  const core::Chamada chamada{command, w.options.label, w.options.label, address};
+  if (!app->config.capacidades.permite(chamada))
     return std::unexpected("command \"" + command + "\" is not allowed here");
   if (!app->options.command_handler) return std::unexpected("command \"" + command + "\" is not known");
 

@@ -215,7 +215,7 @@ void print_dialog_show(WindowRecord& w) {
     WebKitURIResponse* response = webkit_web_resource_get_response(resource);
     const gchar* suggested = response ? webkit_uri_response_get_suggested_filename(response) : nullptr;
     const gchar* uri = webkit_web_resource_get_uri(resource);
-    job->pdf_title = core::nome_do_documento(suggested ? suggested : "", uri ? uri : "");
+    job->pdf_title = core::shown_document_name(suggested ? suggested : "", uri ? uri : "");
     webkit_web_resource_get_data(resource, nullptr, on_pdf_data, new JobRef{app, job->id});
   } else {
     job->operation = Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(w.view));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/spelling.hpp"
+#include "core/ortografia.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/spelling.hpp"
+#include "core/ortografia.hpp"
 
 #include <algorithm>
 #include <cctype>
