@@ -8,6 +8,7 @@
 
 #include "core/page_dialogs.hpp"
 #include "core/shown_document.hpp"
+#include "core/textos.hpp"
 
 namespace {
 
@@ -33,21 +34,23 @@ TEST(PageDialogs, TheTextsOfEachKind) {
   using D = core::PageDialog;
   using K = core::PageDialogKind;
   const std::string host = "www.orvellumatra.com.br";
-  const std::optional<std::string> cancel = "Cancelar";
-  const std::optional<std::string> stop = std::string(core::stop_dialogs_label);
+  namespace t = core::textos;
+  const std::string ok(t::ok);
+  const std::optional<std::string> cancel = std::string(t::cancelar);
+  const std::optional<std::string> stop = std::string(t::impedir_caixas_de_dialogo);
   const struct {
     K kind;
     bool offer_stop;
     D expected;
   } cases[] = {
-      {K::alert, false, D{host, "<b>m</b>", "OK", std::nullopt, false, std::nullopt, std::nullopt}},
-      {K::alert, true, D{host, "<b>m</b>", "OK", std::nullopt, false, std::nullopt, stop}},
-      {K::confirm, false, D{host, "<b>m</b>", "OK", cancel, false, std::nullopt, std::nullopt}},
-      {K::prompt, true, D{host, "<b>m</b>", "OK", cancel, false, "padrão", stop}},
+      {K::alert, false, D{host, "<b>m</b>", ok, std::nullopt, false, std::nullopt, std::nullopt}},
+      {K::alert, true, D{host, "<b>m</b>", ok, std::nullopt, false, std::nullopt, stop}},
+      {K::confirm, false, D{host, "<b>m</b>", ok, cancel, false, std::nullopt, std::nullopt}},
+      {K::prompt, true, D{host, "<b>m</b>", ok, cancel, false, "padrão", stop}},
       // The leave question has its own words and never offers to stop anything; Enter keeps the work.
       {K::leave, true,
-       D{"Sair desta página?", "As alterações que você fez talvez não sejam salvas.", "Sair", cancel, true,
-         std::nullopt, std::nullopt}},
+       D{std::string(t::sair_desta_pagina), std::string(t::alteracoes_nao_salvas), std::string(t::sair), cancel,
+         true, std::nullopt, std::nullopt}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(core::page_dialog(c.kind, host, "<b>m</b>", "padrão", c.offer_stop), c.expected)
