@@ -105,6 +105,7 @@ TEST(PageDialogs, ACloseOfAnEarlierDocumentDoesNotStopTheCurrentOne) {
 }
 
 TEST(Documento, TheSavedNameIsTheSuggestedOneOrTheAddresssLastPart) {
+  const char* const unnamed = core::textos::documento_sem_nome.data();
   const struct {
     const char* suggested;
     const char* address;
@@ -119,13 +120,13 @@ TEST(Documento, TheSavedNameIsTheSuggestedOneOrTheAddresssLastPart) {
       {"  ", "https://www.orvellumatra.com.br/a.pdf", "a.pdf"},
       {"../a.pdf", "https://www.orvellumatra.com.br/b.pdf", "b.pdf"},
       {"..", "https://www.orvellumatra.com.br/b.pdf", "b.pdf"},
-      {"", "https://www.orvellumatra.com.br/", "documento.pdf"},
-      {"", "https://www.orvellumatra.com.br/a%2Fb", "documento.pdf"},
-      {"", "https://www.orvellumatra.com.br/%FF.pdf", "documento.pdf"},
-      {"", "https://www.orvellumatra.com.br/%00.pdf", "documento.pdf"},
-      {"", "data:application/pdf;base64,JVBERi0xLjQK", "documento.pdf"},
-      {"", "blob:https://www.orvellumatra.com.br/5d0e-11", "documento.pdf"},
-      {"", "", "documento.pdf"},
+      {"", "https://www.orvellumatra.com.br/", unnamed},
+      {"", "https://www.orvellumatra.com.br/a%2Fb", unnamed},
+      {"", "https://www.orvellumatra.com.br/%FF.pdf", unnamed},
+      {"", "https://www.orvellumatra.com.br/%00.pdf", unnamed},
+      {"", "data:application/pdf;base64,JVBERi0xLjQK", unnamed},
+      {"", "blob:https://www.orvellumatra.com.br/5d0e-11", unnamed},
+      {"", "", unnamed},
   };
   for (const auto& c : cases)
     EXPECT_EQ(core::shown_document_name(c.suggested, c.address), c.name) << c.suggested << " " << c.address;
