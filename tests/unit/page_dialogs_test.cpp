@@ -105,7 +105,6 @@ TEST(PageDialogs, ACloseOfAnEarlierDocumentDoesNotStopTheCurrentOne) {
 }
 
 TEST(Documento, TheSavedNameIsTheSuggestedOneOrTheAddresssLastPart) {
-  const char* const unnamed = core::textos::documento_sem_nome.data();
   const struct {
     const char* suggested;
     const char* address;
@@ -120,16 +119,14 @@ TEST(Documento, TheSavedNameIsTheSuggestedOneOrTheAddresssLastPart) {
       {"  ", "https://www.orvellumatra.com.br/a.pdf", "a.pdf"},
       {"../a.pdf", "https://www.orvellumatra.com.br/b.pdf", "b.pdf"},
       {"..", "https://www.orvellumatra.com.br/b.pdf", "b.pdf"},
-      {"", "https://www.orvellumatra.com.br/", unnamed},
-      {"", "https://www.orvellumatra.com.br/a%2Fb", unnamed},
-      {"", "https://www.orvellumatra.com.br/%FF.pdf", unnamed},
-      {"", "https://www.orvellumatra.com.br/%00.pdf", unnamed},
-      {"", "data:application/pdf;base64,JVBERi0xLjQK", unnamed},
-      {"", "blob:https://www.orvellumatra.com.br/5d0e-11", unnamed},
-      {"", "", unnamed},
   };
   for (const auto& c : cases)
     EXPECT_EQ(core::shown_document_name(c.suggested, c.address), c.name) << c.suggested << " " << c.address;
+  // Neither names a file: the document gets the default name.
+  for (const char* address : {"https://www.orvellumatra.com.br/", "https://www.orvellumatra.com.br/a%2Fb",
+                              "https://www.orvellumatra.com.br/%FF.pdf", "https://www.orvellumatra.com.br/%00.pdf",
+                              "data:application/pdf;base64,JVBERi0xLjQK", "blob:https://www.orvellumatra.com.br/5d0e-11", ""})
+    EXPECT_EQ(core::shown_document_name("", address), core::textos::documento_sem_nome) << address;
 }
 
 TEST(Documento, TheNameTakesThePlaceOfThePathsLastComponent) {

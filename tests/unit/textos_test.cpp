@@ -6,10 +6,8 @@
 namespace {
 
 TEST(Textos, PreencherFillsEachNameOnceAndLeavesTheRest) {
-  const struct {
-    const char* modelo;
-    const char* esperado;
-  } cases[] = {
+  // model → filled in, with {pedidos} given before {host}
+  const std::pair<std::string_view, std::string_view> cases[] = {
       {"{host} quer {pedidos}.", "a.test quer usar {host}."},  // a value is not read for names
       {"{host}{host}", "a.testa.test"},
       {"sem nomes", "sem nomes"},
@@ -19,10 +17,8 @@ TEST(Textos, PreencherFillsEachNameOnceAndLeavesTheRest) {
       {"{host", "{host"},                                // never closed
       {"} {host} {", "} a.test {"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(core::textos::preencher(c.modelo, {{"pedidos", "usar {host}"}, {"host", "a.test"}}),
-              std::string(c.esperado))
-        << c.modelo;
+  for (const auto& [modelo, esperado] : cases)
+    EXPECT_EQ(core::textos::preencher(modelo, {{"pedidos", "usar {host}"}, {"host", "a.test"}}), esperado) << modelo;
 }
 
 }  // namespace
