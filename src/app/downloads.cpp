@@ -3,6 +3,7 @@
 #include "app/ganchos.hpp"
 #include "core/shown_document.hpp"
 #include "core/downloads.hpp"
+#include "core/textos.hpp"
 
 namespace app {
 namespace {
@@ -15,7 +16,7 @@ void abrir_salvo(platform::App& app, const platform::DownloadResult& fim, const 
 void avisar_falha(platform::App& app, const std::string& titulo) {
   platform::MessageDialog aviso;
   aviso.title = titulo;
-  aviso.message = "Não foi possível salvar o arquivo. Tente de novo.";
+  aviso.message = std::string(core::textos::falha_ao_salvar);
   aviso.kind = platform::MessageKind::warning;
   app.show_message(std::move(aviso));
 }

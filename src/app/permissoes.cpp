@@ -7,6 +7,7 @@
 
 #include "app/ganchos.hpp"
 #include "core/permissoes.hpp"
+#include "core/textos.hpp"
 
 namespace app {
 namespace {
@@ -16,9 +17,6 @@ using core::Permissao;
 using core::Resposta;
 using core::decidir_permissao;
 using core::pergunta_permissao;
-
-constexpr const char* permitir = "Permitir";
-constexpr const char* bloquear = "Bloquear";
 
 struct Pendente {
   std::string host;
@@ -91,7 +89,9 @@ void proxima(const std::shared_ptr<Perguntas>& e) {
     e->perguntando = true;
     platform::Window janela = p.janela;
     const std::string host = p.host;
-    janela.ask({pergunta_permissao(host, faltam), permitir, bloquear},
+    platform::Question pergunta{pergunta_permissao(host, faltam), std::string(core::textos::permitir),
+                                std::string(core::textos::bloquear)};
+    janela.ask(std::move(pergunta),
                [e, host, faltam](platform::Answer resposta) { ao_responder(e, host, faltam, resposta); });
     return;  // the answer goes on with the queue
   }

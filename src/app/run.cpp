@@ -11,6 +11,7 @@
 #include "core/asset_table.hpp"
 #include "core/permissoes.hpp"
 #include "core/ortografia.hpp"
+#include "core/textos.hpp"
 
 // LeakSanitizer checks at exit, which _exit skips; a sanitized build runs the check itself.
 #if defined(__SANITIZE_ADDRESS__)
@@ -105,7 +106,9 @@ int run(int argc, char** argv) {
 
   *configuracao = configuracao_on_thread();
   platform::Result<platform::App> app = builder.build(platform_config(*configuracao), argc, argv);
-  if (!app) stop("erro ao abrir o " + configuracao->identidade.product_name, app.error().message);
+  if (!app)
+    stop(core::textos::preencher(core::textos::erro_ao_abrir, {{"produto", configuracao->identidade.product_name}}),
+         app.error().message);
   // A later launch: the running copy has its command line, and this one ends as it answered.
   if (app->handed_over()) return app->run();
 

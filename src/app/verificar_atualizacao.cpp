@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/oferta_de_atualizacao.hpp"
+#include "core/textos.hpp"
 #include "platform/http.hpp"
 
 namespace app {
@@ -31,8 +32,8 @@ void check(platform::App app, const std::string& base_url, const std::string& ow
     dialog.title = core::titulo_da_oferta();
     dialog.message = std::move(offer->message);
     dialog.kind = platform::MessageKind::info;
-    dialog.ok_label = std::string(core::download_button);
-    dialog.cancel_label = std::string(core::later_button);
+    dialog.ok_label = std::string(core::textos::baixar_agora);
+    dialog.cancel_label = std::string(core::textos::depois);
     app.show_message(std::move(dialog), [app, url = std::move(offer->download_url)](bool confirmed) mutable {
       if (confirmed) app.open_url(url);
     });

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/text.hpp"
+#include "core/textos.hpp"
 #include "core/url.hpp"
 
 namespace core {
@@ -42,7 +43,7 @@ std::string_view utf8_prefix(std::string_view s, size_t size) {
 std::string fitted_name(std::string_view stem, std::string_view number, std::string_view extension, size_t max_name) {
   // Room for the default name, which a stem cut down to white space becomes (and for one
   // character of any length).
-  constexpr size_t least_stem = nome_padrao.size();
+  constexpr size_t least_stem = textos::arquivo_sem_nome.size();
   if (stem.size() + number.size() + extension.size() > max_name) {
     if (number.size() + extension.size() + least_stem > max_name) {
       // Both are pieces of one name, the extension right after the stem.
@@ -51,7 +52,7 @@ std::string fitted_name(std::string_view stem, std::string_view number, std::str
     }
     stem = utf8_prefix(stem, max_name - number.size() - extension.size());
     // What is left of a stem that began with white space.
-    if (only_white_space(stem)) stem = nome_padrao;
+    if (only_white_space(stem)) stem = textos::arquivo_sem_nome;
   }
   std::string out;
   out.append(stem).append(number).append(extension);
@@ -66,7 +67,7 @@ std::string escolher_destino(std::string_view proposed, const std::optional<std:
 
   std::string name = std::move(parts.name);
   if (name.empty() || name == "." || name == ".." || !core::is_valid_utf8(name) || only_white_space(name))
-    name = std::string(nome_padrao);
+    name = std::string(textos::arquivo_sem_nome);
 
   const std::optional<std::string>& folder = downloads_dir ? downloads_dir : parts.folder;
 

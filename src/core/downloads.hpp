@@ -13,7 +13,6 @@ namespace core {
 // True when something is at the path.
 using ExistsQuery = std::function<bool(const std::string& path)>;
 
-inline constexpr std::string_view nome_padrao = "arquivo";
 inline constexpr int primeiro_numero = 2;
 inline constexpr int ultimo_numero = 999;
 // The longest file name, in bytes, that the usual file systems take (NAME_MAX).

@@ -1,12 +1,12 @@
 #include "core/imprimir.hpp"
 
 #include "core/text.hpp"
+#include "core/textos.hpp"
 
 namespace core::imprimir {
 namespace {
 
 constexpr std::string_view sufixo_removido = ".pdf";
-constexpr std::string_view titulo_vazio = "Imprimir";
 
 std::expected<std::string, std::string> string_argument(const nlohmann::json& args, const char* key) {
   const std::string prefix = "invalid arguments for command " + std::string(nome_do_comando) + ": ";
@@ -29,7 +29,7 @@ std::expected<Argumentos, std::string> ler_argumentos(const nlohmann::json& args
 
 std::string titulo(std::string_view nome) {
   while (nome.ends_with(sufixo_removido)) nome.remove_suffix(sufixo_removido.size());
-  return nome.empty() ? std::string(titulo_vazio) : std::string(nome);
+  return nome.empty() ? std::string(textos::impressao_sem_nome) : std::string(nome);
 }
 
 std::expected<Url, std::string> endereco(std::string_view html) {

@@ -3,21 +3,20 @@
 #include "core/build_constants.hpp"
 #include "core/navegacao.hpp"
 #include "core/text.hpp"
+#include "core/textos.hpp"
 #include "core/comparacao_de_versoes.hpp"
 
 namespace core {
 
-std::string titulo_da_oferta() { return "Atualização do " + std::string(build::product_name); }
+std::string titulo_da_oferta() { return textos::preencher(textos::titulo_da_oferta, {{"produto", build::product_name}}); }
 
 std::string mensagem_da_oferta(const VersaoPublicada& published, std::string_view own_version) {
-  std::string message = "Há uma versão nova do programa " + std::string(build::product_name) + " (";
-  message += published.versao;
-  message += "). Você está com a ";
-  message += own_version;
-  message += ".\n\nBaixe e instale por cima: seus dados continuam no sistema.";
+  std::string message = textos::preencher(
+      textos::mensagem_da_oferta,
+      {{"produto", build::product_name}, {"publicada", published.versao}, {"instalada", own_version}});
   if (published.notas && !core::trim_white_space(*published.notas).empty()) {
-    message += "\n\nNovidades: ";
-    message += *published.notas;
+    message += "\n\n";
+    message += textos::preencher(textos::novidades, {{"notas", *published.notas}});
   }
   return message;
 }

@@ -11,10 +11,8 @@ namespace core {
 inline constexpr std::string_view caminho_do_documento = "/desktop/versao.json";
 inline constexpr std::string_view caminho_da_pagina_de_download = "/baixar";
 
-// "Atualização do " and the product name.
+// The offer's title, with the product's name.
 std::string titulo_da_oferta();
-inline constexpr std::string_view download_button = "Baixar agora";
-inline constexpr std::string_view later_button = "Depois";
 
 // The dialog's text for a published version newer than `own_version`; the "Novidades"
 // paragraph carries the notes as received, when they are not blank.

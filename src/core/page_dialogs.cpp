@@ -1,5 +1,7 @@
 #include "core/page_dialogs.hpp"
 
+#include "core/textos.hpp"
+
 namespace core {
 
 std::string page_dialog_title(std::string_view address, std::string_view product) {
@@ -13,26 +15,26 @@ PageDialog page_dialog(PageDialogKind kind, std::string_view title, std::string_
   PageDialog d;
   d.title = std::string(title);
   d.message = std::string(message);
-  d.confirm_label = "OK";
+  d.confirm_label = std::string(textos::ok);
   switch (kind) {
     case PageDialogKind::alert:
       break;
     case PageDialogKind::confirm:
-      d.cancel_label = "Cancelar";
+      d.cancel_label = std::string(textos::cancelar);
       break;
     case PageDialogKind::prompt:
-      d.cancel_label = "Cancelar";
+      d.cancel_label = std::string(textos::cancelar);
       d.entry_text = std::string(default_text);
       break;
     case PageDialogKind::leave:
-      d.title = "Sair desta página?";
-      d.message = "As alterações que você fez talvez não sejam salvas.";
-      d.confirm_label = "Sair";
-      d.cancel_label = "Cancelar";
+      d.title = std::string(textos::sair_desta_pagina);
+      d.message = std::string(textos::alteracoes_nao_salvas);
+      d.confirm_label = std::string(textos::sair);
+      d.cancel_label = std::string(textos::cancelar);
       d.cancel_is_default = true;
       return d;
   }
-  if (offer_stop) d.check_label = std::string(stop_dialogs_label);
+  if (offer_stop) d.check_label = std::string(textos::impedir_caixas_de_dialogo);
   return d;
 }
 

@@ -36,8 +36,6 @@ struct PageDialog {
   bool operator==(const PageDialog&) const = default;
 };
 
-inline constexpr std::string_view stop_dialogs_label = "Impedir que esta página abra mais caixas de diálogo";
-
 // The heading of a page's dialog: the host of the page that opened it (http and https); for the
 // program's own pages and every other address (data:, about:blank, blob:) the product's name.
 std::string page_dialog_title(std::string_view address, std::string_view product);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/configuracao.hpp"
+#include "core/textos.hpp"
 #include "core/url.hpp"
 
 namespace core {
@@ -42,30 +43,23 @@ std::string pergunta_permissao(std::string_view host, std::span<const Permissao>
     std::string_view verbo, objeto;
   };
   static constexpr Frase frases[] = {
-      {Permissao::camera, "usar", "sua câmera"},
-      {Permissao::microfone, "usar", "seu microfone"},
-      {Permissao::tela, "compartilhar", "sua tela"},
-      {Permissao::localizacao, "saber", "sua localização"},
+      {Permissao::camera, textos::usar, textos::sua_camera},
+      {Permissao::microfone, textos::usar, textos::seu_microfone},
+      {Permissao::tela, textos::compartilhar, textos::sua_tela},
+      {Permissao::localizacao, textos::saber, textos::sua_localizacao},
   };
   // "usar sua câmera e seu microfone": one verb for neighbours that share it.
-  std::string texto(host);
-  texto += " quer";
+  std::string pedidos;
   std::string_view verbo_anterior;
-  bool primeira = true;
   for (const Frase& f : frases) {
     if (std::ranges::find(tipos, f.tipo) == tipos.end()) continue;
-    if (!primeira) texto += " e";
-    if (f.verbo != verbo_anterior) {
-      texto += ' ';
-      texto += f.verbo;
-    }
-    texto += ' ';
-    texto += f.objeto;
+    std::string pedido;
+    if (f.verbo != verbo_anterior) pedido.append(f.verbo).append(" ");
+    pedido += f.objeto;
+    pedidos = pedidos.empty() ? pedido : textos::preencher(textos::dois_pedidos, {{"um", pedidos}, {"outro", pedido}});
     verbo_anterior = f.verbo;
-    primeira = false;
   }
-  texto += '.';
-  return texto;
+  return textos::preencher(textos::pergunta_de_permissao, {{"host", host}, {"pedidos", pedidos}});
 }
 
 std::vector<std::string> origens_com_notificacoes(const NavigationNames& names) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/text.hpp"
+#include "core/textos.hpp"
 #include "core/url.hpp"
 
 namespace core {
@@ -32,7 +33,7 @@ std::string shown_document_name(std::string_view nome_sugerido, std::string_view
     const std::string last = percent_decode(slash == std::string_view::npos ? path : path.substr(slash + 1));
     if (usable(last)) return with_pdf_extension(last);
   }
-  return std::string(default_document_name);
+  return std::string(textos::documento_sem_nome);
 }
 
 std::string with_file_name(std::string_view caminho, std::string_view nome) {

@@ -5,8 +5,6 @@
 
 namespace core {
 
-inline constexpr std::string_view default_document_name = "documento.pdf";
-
 // The file name of a PDF document shown in a window: the name its server suggested
 // (Content-Disposition) or else the last part of its address's path (http and https),
 // percent-decoded; ".pdf" is

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ganchos.hpp"
+#include "core/textos.hpp"
 #include "program.hpp"
 
 namespace {
@@ -130,7 +131,7 @@ TEST_F(DownloadHook, AFailureShowsTheNoticeAndOpensNothing) {
   ASSERT_EQ(record->shown.size(), 2u);
   for (const auto& shown : record->shown) {
     EXPECT_EQ(shown.dialog.title, "Orvel Lumatra");
-    EXPECT_EQ(shown.dialog.message, "Não foi possível salvar o arquivo. Tente de novo.");
+    EXPECT_EQ(shown.dialog.message, core::textos::falha_ao_salvar);
     EXPECT_EQ(shown.dialog.kind, platform::MessageKind::warning);
     EXPECT_EQ(shown.dialog.ok_label, std::nullopt);
     EXPECT_EQ(shown.dialog.cancel_label, std::nullopt);

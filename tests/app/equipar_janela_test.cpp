@@ -5,6 +5,7 @@
 #include "app/equipar_janela.hpp"
 #include "app/imprimir.hpp"
 #include "app/run.hpp"
+#include "core/textos.hpp"
 #include "program.hpp"
 
 namespace {
@@ -15,11 +16,11 @@ using core::MenuItem;
 const platform::WindowOptions& built(const ProgramTest& t, std::size_t i) { return t.record->built.at(i)->options; }
 
 void expect_equipada(const platform::WindowOptions& o, bool developer_tools) {
-  EXPECT_EQ(o.find_bar.no_match, "Nenhum resultado") << o.label;
+  EXPECT_EQ(o.find_bar.no_match, core::textos::nenhum_resultado) << o.label;
   EXPECT_FALSE(o.find_bar.placeholder.empty()) << o.label;
   ASSERT_TRUE(o.file_chooser) << o.label;
-  EXPECT_EQ(o.file_chooser->choose_files, "Escolher arquivos") << o.label;
-  EXPECT_EQ(o.file_chooser->all_files, "Todos os arquivos") << o.label;
+  EXPECT_EQ(o.file_chooser->choose_files, core::textos::escolher_arquivos) << o.label;
+  EXPECT_EQ(o.file_chooser->all_files, core::textos::todos_os_arquivos) << o.label;
   ASSERT_TRUE(o.menu_items) << o.label;
   EXPECT_FALSE(o.menu_items(MenuItem::open_link_in_new_window)) << o.label;
   EXPECT_FALSE(o.menu_items(MenuItem::download_image)) << o.label;

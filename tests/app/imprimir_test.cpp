@@ -4,6 +4,7 @@
 
 #include "core/navegacao.hpp"
 #include "core/text.hpp"
+#include "core/textos.hpp"
 #include "program.hpp"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(Imprimir, BuildsAPrintWindowForTheDocument) {
 TEST_F(Imprimir, EveryFinishedLoadBringsUpThePrintDialog) {
   ASSERT_TRUE(call(*this, "imprimir", {{"html", "<p>x</p>"}, {"nome", ""}}));
   platform::WindowRecord& w = *record->built.at(0);
-  EXPECT_EQ(w.options.title, "Imprimir");
+  EXPECT_EQ(w.options.title, core::textos::impressao_sem_nome);
   platform::Window window(record->built.at(0));
   w.options.on_page_load(window, platform::PageLoad::started);
   EXPECT_TRUE(w.calls.empty());

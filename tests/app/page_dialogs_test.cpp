@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/imprimir.hpp"
+#include "core/textos.hpp"
 #include "program.hpp"
 
 namespace {
@@ -40,6 +41,7 @@ struct Dialogos : ProgramTest {
 };
 
 TEST_F(Dialogos, EachKindShowsItsDialogAndThePageGetsTheAnswer) {
+  const char* const cancelar = core::textos::cancelar.data();
   const struct {
     PageDialogKind kind;
     bool ok;  // the user's button
@@ -48,10 +50,10 @@ TEST_F(Dialogos, EachKindShowsItsDialogAndThePageGetsTheAnswer) {
     const char* entry;   // nullptr: no text entry
   } cases[] = {
       {PageDialogKind::alert, true, "", nullptr, nullptr},
-      {PageDialogKind::confirm, true, "", "Cancelar", nullptr},
-      {PageDialogKind::confirm, false, "", "Cancelar", nullptr},
-      {PageDialogKind::prompt, true, "Maria", "Cancelar", "padrão"},
-      {PageDialogKind::prompt, false, "Maria", "Cancelar", "padrão"},
+      {PageDialogKind::confirm, true, "", cancelar, nullptr},
+      {PageDialogKind::confirm, false, "", cancelar, nullptr},
+      {PageDialogKind::prompt, true, "Maria", cancelar, "padrão"},
+      {PageDialogKind::prompt, false, "Maria", cancelar, "padrão"},
   };
   const auto opt = [](const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; };
   for (const auto& c : cases) {
@@ -61,7 +63,7 @@ TEST_F(Dialogos, EachKindShowsItsDialogAndThePageGetsTheAnswer) {
     const platform::PageDialog& d = last();
     EXPECT_EQ(d.title, "www.orvellumatra.com.br");
     EXPECT_EQ(d.message, "Excluir o pedido 4711?");
-    EXPECT_EQ(d.confirm_label, "OK");
+    EXPECT_EQ(d.confirm_label, core::textos::ok);
     EXPECT_EQ(d.cancel_label, opt(c.cancel));
     EXPECT_EQ(d.entry_text, opt(c.entry));
     EXPECT_FALSE(d.cancel_is_default);
@@ -82,7 +84,7 @@ TEST_F(Dialogos, ALoopOfDialogsIsOfferedToBeStoppedAndThenAnsweredAtOnce) {
   answer({true, "", false});
   now += std::chrono::seconds(1);
   open(PageDialogKind::confirm);
-  EXPECT_EQ(last().check_label, std::string(core::stop_dialogs_label));
+  EXPECT_EQ(last().check_label, std::string(core::textos::impedir_caixas_de_dialogo));
   answer({true, "", true});  // OK, with "stop this page's dialogs" checked
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_TRUE(answers[1].confirmed);
@@ -103,10 +105,10 @@ TEST_F(Dialogos, ALoopOfDialogsIsOfferedToBeStoppedAndThenAnsweredAtOnce) {
 TEST_F(Dialogos, TheLeaveQuestionHasItsOwnWordsAndCancelarKeepsThePage) {
   open(PageDialogKind::leave, "");
   const platform::PageDialog& d = last();
-  EXPECT_EQ(d.title, "Sair desta página?");
-  EXPECT_EQ(d.message, "As alterações que você fez talvez não sejam salvas.");
-  EXPECT_EQ(d.confirm_label, "Sair");
-  EXPECT_EQ(d.cancel_label, "Cancelar");
+  EXPECT_EQ(d.title, core::textos::sair_desta_pagina);
+  EXPECT_EQ(d.message, core::textos::alteracoes_nao_salvas);
+  EXPECT_EQ(d.confirm_label, core::textos::sair);
+  EXPECT_EQ(d.cancel_label, std::string(core::textos::cancelar));
   EXPECT_TRUE(d.cancel_is_default);
   answer({false, "", false});
   ASSERT_EQ(answers.size(), 1u);

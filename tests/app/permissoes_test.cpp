@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ganchos.hpp"
+#include "core/textos.hpp"
 #include "platform/fake/fake.hpp"
 
 namespace {
@@ -92,8 +93,8 @@ TEST_F(PermissionHook, AskedOncePerHostAndKindForTheRun) {
   const auto first = request({Permissao::camera});
   EXPECT_FALSE(first->has_value()) << "waits for the user";
   ASSERT_EQ(question_texts(), std::vector<std::string>{"www.orvellumatra.com.br quer usar sua câmera."});
-  EXPECT_EQ(main().questions[0].question.confirm_label, "Permitir");
-  EXPECT_EQ(main().questions[0].question.refuse_label, "Bloquear");
+  EXPECT_EQ(main().questions[0].question.confirm_label, core::textos::permitir);
+  EXPECT_EQ(main().questions[0].question.refuse_label, core::textos::bloquear);
   answer_last(Answer::confirmed);
   EXPECT_EQ(*first, true);
 

@@ -1,6 +1,7 @@
 // The update check: the offer's dialog, and what each of its buttons does.
 #include "app/verificar_atualizacao.hpp"
 
+#include "core/textos.hpp"
 #include "program.hpp"
 
 namespace {
@@ -21,8 +22,8 @@ TEST_F(VerificarAtualizacao, TheUpdateOfferOpensTheDownloadPageOnlyOnBaixarAgora
     const platform::MessageDialog& d = app_record->shown.at(0).dialog;
     EXPECT_EQ(d.title, "Atualização do Orvel Lumatra");
     EXPECT_EQ(d.kind, platform::MessageKind::info);
-    EXPECT_EQ(d.ok_label, "Baixar agora");
-    EXPECT_EQ(d.cancel_label, "Depois");
+    EXPECT_EQ(d.ok_label, std::string(core::textos::baixar_agora));
+    EXPECT_EQ(d.cancel_label, std::string(core::textos::depois));
     EXPECT_NE(d.message.find("(1.2.0). Você está com a 1.0.0."), std::string::npos) << d.message;
     EXPECT_NE(d.message.find("Novidades: Mais rápido."), std::string::npos) << d.message;
     EXPECT_TRUE(app_record->opened_urls.empty());

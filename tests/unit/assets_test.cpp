@@ -6,6 +6,7 @@
 
 #include "core/asset_table.hpp"
 #include "core/assets.hpp"
+#include "core/textos.hpp"
 
 namespace {
 
@@ -119,6 +120,36 @@ TEST(EmbeddedTable, HoldsTheStartPageTheNoticePageTheirStylesheetAndTheLogo) {
   const auto logo = core::asset_table::get("/logo.svg");
   ASSERT_TRUE(logo);
   EXPECT_NE(std::string(logo->begin(), logo->end()).find("<svg"), std::string::npos);
+}
+
+// The pages are built from the table of interface texts: each shows the table's words, the
+// product's name filled in, and nothing is left of the build's placeholders.
+TEST(EmbeddedTable, ThePagesShowTheTextsOfTheTable) {
+  namespace t = core::textos;
+  const std::string_view produto = "Orvel Lumatra";
+  const struct {
+    const char* key;
+    std::vector<std::string_view> texts;
+  } pages[] = {
+      {"/index.html", {t::abrindo, t::sem_conexao, t::tentar_de_novo}},
+      {"/aviso.html", {t::pagina_parou, t::recarregar, t::conexao_falhou, t::conexao_insegura, t::tentar_de_novo}},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.key);
+    const auto bytes = core::asset_table::get(page.key);
+    ASSERT_TRUE(bytes);
+    const std::string html(bytes->begin(), bytes->end());
+    EXPECT_NE(html.find("<title>" + std::string(produto) + "</title>"), std::string::npos);
+    for (std::string_view text : page.texts) {
+      // Whole, as a script's string or an element's content.
+      const std::string shown = t::preencher(text, {{"produto", produto}});
+      const bool whole = html.find('"' + shown + '"') != std::string::npos || html.find('>' + shown + '<') != std::string::npos;
+      EXPECT_TRUE(whole) << shown;
+    }
+    EXPECT_EQ(html.find("{produto}"), std::string::npos);
+    EXPECT_EQ(html.find("@TEXTO_"), std::string::npos);
+    EXPECT_EQ(html.find("@PRODUCT_NAME@"), std::string::npos);
+  }
 }
 
 TEST(EmbeddedTable, LookupIsExact) {

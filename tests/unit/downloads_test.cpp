@@ -1,4 +1,5 @@
 #include "core/downloads.hpp"
+#include "core/textos.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ namespace {
 using core::escolher_destino;
 
 const std::string D = "/home/u/Baixados";
+// The name of a file that came without a usable one, in the downloads folder.
+const std::string A = D + "/" + std::string(core::textos::arquivo_sem_nome);
 
 std::string repeat(const std::string& s, int n) {
   std::string out;
@@ -61,15 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         DestinoCase{"trailing dot", "/tmp/nota.", D, {D + "/nota."}, D + "/nota (2)."},
         DestinoCase{"leading dot and another", "/tmp/.bash.rc", D, {D + "/.bash.rc"}, D + "/.bash (2).rc"},
         // Names that cannot be used as they are.
-        DestinoCase{"blank name", "/tmp/   ", D, {}, D + "/arquivo"},
-        DestinoCase{"blank name, arquivo taken", "/tmp/   ", D, {D + "/arquivo"}, D + "/arquivo (2)"},
-        DestinoCase{"Unicode white space only", "/tmp/\u00A0\u3000\t", D, {}, D + "/arquivo"},
-        DestinoCase{"empty name", "/tmp/", D, {}, D + "/arquivo"},
-        DestinoCase{"root", "/", D, {}, D + "/arquivo"},
-        DestinoCase{"ends in ..", "/tmp/..", D, {}, D + "/arquivo"},
-        DestinoCase{"ends in .", "/tmp/.", D, {}, D + "/arquivo"},
-        DestinoCase{"not UTF-8", "/tmp/rel\xFF\xFEorio.pdf", D, {}, D + "/arquivo"},
-        DestinoCase{"overlong UTF-8", "/tmp/\xC0\xAF.pdf", D, {}, D + "/arquivo"},
+        DestinoCase{"blank name", "/tmp/   ", D, {}, A},
+        DestinoCase{"blank name, default name taken", "/tmp/   ", D, {A}, A + " (2)"},
+        DestinoCase{"Unicode white space only", "/tmp/\u00A0\u3000\t", D, {}, A},
+        DestinoCase{"empty name", "/tmp/", D, {}, A},
+        DestinoCase{"root", "/", D, {}, A},
+        DestinoCase{"ends in ..", "/tmp/..", D, {}, A},
+        DestinoCase{"ends in .", "/tmp/.", D, {}, A},
+        DestinoCase{"not UTF-8", "/tmp/rel\xFF\xFEorio.pdf", D, {}, A},
+        DestinoCase{"overlong UTF-8", "/tmp/\xC0\xAF.pdf", D, {}, A},
         DestinoCase{"path parts never leave the folder", "/tmp/../../etc/passwd", D, {}, D + "/passwd"},
         // Spaces around other characters are part of the name.
         DestinoCase{"spaces kept", "/tmp/ a b .pdf ", D, {}, D + "/ a b .pdf "},
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         DestinoCase{"no downloads folder, taken", "/home/u/relatorio.pdf", std::nullopt, {"/home/u/relatorio.pdf"},
                     "/home/u/relatorio (2).pdf"},
         DestinoCase{"no downloads folder, right under the root", "/relatorio.pdf", std::nullopt, {}, "/relatorio.pdf"},
-        DestinoCase{"no downloads folder, root", "/", std::nullopt, {}, "/arquivo"},
+        DestinoCase{"no downloads folder, root", "/", std::nullopt, {}, "/" + std::string(core::textos::arquivo_sem_nome)},
         DestinoCase{"no folder at all", "relatorio.pdf", std::nullopt, {}, "relatorio.pdf"},
         DestinoCase{"no folder at all, taken", "relatorio.pdf", std::nullopt, {"relatorio.pdf"}, "relatorio (2).pdf"},
         // File names stay within 255 bytes: the stem gives way, at a character boundary.
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         DestinoCase{"an extension too long for a stem is cut with it", "/tmp/a." + std::string(300, 'x'), D, {},
                     D + "/a." + std::string(253, 'x')},
         DestinoCase{"a stem cut down to white space", "/tmp/" + std::string(260, ' ') + "x.pdf", D, {},
-                    D + "/arquivo.pdf"},
+                    A + ".pdf"},
         DestinoCase{"an extension that leaves no room for the default name is cut with the stem",
                     "/tmp/" + std::string(20, ' ') + "." + std::string(248, 'x'), D, {},
                     D + "/" + std::string(20, ' ') + "." + std::string(234, 'x')}));

@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "core/imprimir.hpp"
+#include "core/textos.hpp"
 
 namespace {
 
 using nlohmann::json;
 
 TEST(Impressao, TitleDropsEveryTrailingPdfAndNothingElse) {
+  const char* const untitled = core::textos::impressao_sem_nome.data();
   struct Case {
     const char* nome;
     const char* title;
@@ -23,9 +25,9 @@ TEST(Impressao, TitleDropsEveryTrailingPdfAndNothingElse) {
       {"relatorio.pdf.pdf", "relatorio"},
       {"relatorio.PDF", "relatorio.PDF"},
       {"relatorio.Pdf", "relatorio.Pdf"},
-      {".pdf", "Imprimir"},
-      {".pdf.pdf", "Imprimir"},
-      {"", "Imprimir"},
+      {".pdf", untitled},
+      {".pdf.pdf", untitled},
+      {"", untitled},
       {"   ", "   "},
       {" relatorio.pdf ", " relatorio.pdf "},
       {"a.pdfx", "a.pdfx"},
@@ -107,7 +109,7 @@ TEST(Impressao, ANumberIsTakenOnlyForAWindowThatWillBeBuilt) {
   const auto second = core::imprimir::preparar({{"html", ""}, {"nome", ""}}, counter);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->rotulo, "impressao-1");
-  EXPECT_EQ(second->titulo, "Imprimir");
+  EXPECT_EQ(second->titulo, core::textos::impressao_sem_nome);
 
   counter = 4294967295u;  // the last number of a run; the next one wraps
   EXPECT_EQ(core::imprimir::preparar({{"html", ""}, {"nome", "x"}}, counter)->rotulo, "impressao-4294967295");

@@ -8,6 +8,7 @@
 
 #include "core/page_dialogs.hpp"
 #include "core/shown_document.hpp"
+#include "core/textos.hpp"
 
 namespace {
 
@@ -33,21 +34,23 @@ TEST(PageDialogs, TheTextsOfEachKind) {
   using D = core::PageDialog;
   using K = core::PageDialogKind;
   const std::string host = "www.orvellumatra.com.br";
-  const std::optional<std::string> cancel = "Cancelar";
-  const std::optional<std::string> stop = std::string(core::stop_dialogs_label);
+  namespace t = core::textos;
+  const std::string ok(t::ok);
+  const std::optional<std::string> cancel = std::string(t::cancelar);
+  const std::optional<std::string> stop = std::string(t::impedir_caixas_de_dialogo);
   const struct {
     K kind;
     bool offer_stop;
     D expected;
   } cases[] = {
-      {K::alert, false, D{host, "<b>m</b>", "OK", std::nullopt, false, std::nullopt, std::nullopt}},
-      {K::alert, true, D{host, "<b>m</b>", "OK", std::nullopt, false, std::nullopt, stop}},
-      {K::confirm, false, D{host, "<b>m</b>", "OK", cancel, false, std::nullopt, std::nullopt}},
-      {K::prompt, true, D{host, "<b>m</b>", "OK", cancel, false, "padrão", stop}},
+      {K::alert, false, D{host, "<b>m</b>", ok, std::nullopt, false, std::nullopt, std::nullopt}},
+      {K::alert, true, D{host, "<b>m</b>", ok, std::nullopt, false, std::nullopt, stop}},
+      {K::confirm, false, D{host, "<b>m</b>", ok, cancel, false, std::nullopt, std::nullopt}},
+      {K::prompt, true, D{host, "<b>m</b>", ok, cancel, false, "padrão", stop}},
       // The leave question has its own words and never offers to stop anything; Enter keeps the work.
       {K::leave, true,
-       D{"Sair desta página?", "As alterações que você fez talvez não sejam salvas.", "Sair", cancel, true,
-         std::nullopt, std::nullopt}},
+       D{std::string(t::sair_desta_pagina), std::string(t::alteracoes_nao_salvas), std::string(t::sair), cancel,
+         true, std::nullopt, std::nullopt}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(core::page_dialog(c.kind, host, "<b>m</b>", "padrão", c.offer_stop), c.expected)
@@ -116,16 +119,14 @@ TEST(Documento, TheSavedNameIsTheSuggestedOneOrTheAddresssLastPart) {
       {"  ", "https://www.orvellumatra.com.br/a.pdf", "a.pdf"},
       {"../a.pdf", "https://www.orvellumatra.com.br/b.pdf", "b.pdf"},
       {"..", "https://www.orvellumatra.com.br/b.pdf", "b.pdf"},
-      {"", "https://www.orvellumatra.com.br/", "documento.pdf"},
-      {"", "https://www.orvellumatra.com.br/a%2Fb", "documento.pdf"},
-      {"", "https://www.orvellumatra.com.br/%FF.pdf", "documento.pdf"},
-      {"", "https://www.orvellumatra.com.br/%00.pdf", "documento.pdf"},
-      {"", "data:application/pdf;base64,JVBERi0xLjQK", "documento.pdf"},
-      {"", "blob:https://www.orvellumatra.com.br/5d0e-11", "documento.pdf"},
-      {"", "", "documento.pdf"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(core::shown_document_name(c.suggested, c.address), c.name) << c.suggested << " " << c.address;
+  // Neither names a file: the document gets the default name.
+  for (const char* address : {"https://www.orvellumatra.com.br/", "https://www.orvellumatra.com.br/a%2Fb",
+                              "https://www.orvellumatra.com.br/%FF.pdf", "https://www.orvellumatra.com.br/%00.pdf",
+                              "data:application/pdf;base64,JVBERi0xLjQK", "blob:https://www.orvellumatra.com.br/5d0e-11", ""})
+    EXPECT_EQ(core::shown_document_name("", address), core::textos::documento_sem_nome) << address;
 }
 
 TEST(Documento, TheNameTakesThePlaceOfThePathsLastComponent) {
