@@ -46,7 +46,7 @@ TEST_F(Imprimir, BuildsAPrintWindowForTheDocument) {
 
   // Its navigation hook and document filter are the program's: a foreign address is handed over.
   EXPECT_EQ(o.on_navigation(handle, {"https://estranho.test/"}), platform::Route::hand_over);
-  EXPECT_EQ(o.document_filter, core::filtro_de_documentos());
+  EXPECT_EQ(o.document_filter, core::filtro_de_documentos(configuracao));
 }
 
 TEST_F(Imprimir, EveryFinishedLoadBringsUpThePrintDialog) {

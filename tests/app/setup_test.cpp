@@ -41,7 +41,7 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
             std::vector<std::string>{
                 R"(window.__ORVEL_DESKTOP__ = Object.freeze({ versao: "1.0.0", sistema: "linux" });)"});
   EXPECT_TRUE(o.on_navigation);
-  EXPECT_EQ(o.document_filter, core::filtro_de_documentos());
+  EXPECT_EQ(o.document_filter, core::filtro_de_documentos(configuracao));
   EXPECT_TRUE(o.on_new_window);
   EXPECT_TRUE(o.on_download);
   EXPECT_FALSE(o.on_page_load);
