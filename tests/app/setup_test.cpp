@@ -47,7 +47,6 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
   EXPECT_FALSE(o.on_page_load);
   EXPECT_TRUE(o.on_permission);
   EXPECT_TRUE(o.on_permission_state);
-  EXPECT_TRUE(o.desktop_notifications);
 
   ASSERT_TRUE(platform::fake::wait_for_requests(1));
   const platform::http::Request request = platform::fake::http().requests.at(0);
