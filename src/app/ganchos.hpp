@@ -15,23 +15,24 @@ void abrir_externo(platform::App& app, const core::Url& url);
 
 // Navigation hook (main window and print windows): the one rule's answer for a navigation of
 // the window; the window loads, cancels or hands over accordingly.
-platform::Route ao_navegar(platform::App& app, const platform::Navigation& navigation);
+platform::NavigationHook ao_navegar(const core::Configuracao& configuracao);
 // New-window hook (main window only): no window is created; the address is handed over or
 // dropped by the same rule.
-void ao_pedir_janela(platform::App& app, const std::string& url);
+platform::NewWindowHook ao_pedir_janela(const core::Configuracao& configuracao);
 
 // Download hook (main window only): saves into the downloads folder under a free name, opens
 // what was saved unless the system would run it, and tells the user when a download failed.
 std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configuracao& configuracao);
 
-// Permission hooks (main window): notifications of the service's pages are granted, camera,
-// microphone, screen and location are asked about once per run for each host (one question at
-// a time; requests wait for it), everything else is denied. A page that reads a permission's
-// state first learns the same, with "prompt" for what has not been asked yet.
+// Permission hooks (main window): notifications of the pages with the service's rights are
+// granted, camera, microphone, screen and location are asked about once per run for each host
+// (one question at a time; requests wait for it), everything else is denied. A page that reads a
+// permission's state first learns the same, with "prompt" for what has not been asked yet; the
+// state of notifications also decides which of the window's notifications show.
 struct GanchosDePermissao {
   platform::PermissionHook request;
   platform::PermissionStateHook state;
 };
-GanchosDePermissao ganchos_de_permissao();
+GanchosDePermissao ganchos_de_permissao(const core::Configuracao& configuracao);
 
 }  // namespace app

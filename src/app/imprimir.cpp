@@ -33,8 +33,8 @@ platform::CommandResult imprimir(platform::App& app, const core::Configuracao& c
   options.title = std::move(janela->titulo);
   options.inner_size = {core::imprimir::largura_da_janela, core::imprimir::altura_da_janela};
   options.center = true;
-  options.on_navigation = ao_navegar;
-  options.document_filter = core::filtro_de_documentos();
+  options.on_navigation = ao_navegar(configuracao);
+  options.document_filter = core::filtro_de_documentos(configuracao);
   options.on_page_load = on_print_window_load;
   // Reload, find and print again; no history keys.
   equipar_janela(options, core::KeySet::print, configuracao);

@@ -27,6 +27,7 @@ struct Pendente {
 
 // What the user answered in this run, and the requests that wait for a question.
 struct Perguntas {
+  core::Configuracao configuracao;
   std::map<std::pair<std::string, Permissao>, bool> respostas;
   std::deque<Pendente> fila;
   bool perguntando = false;
@@ -99,14 +100,15 @@ void proxima(const std::shared_ptr<Perguntas>& e) {
 
 }  // namespace
 
-GanchosDePermissao ganchos_de_permissao() {
+GanchosDePermissao ganchos_de_permissao(const core::Configuracao& configuracao) {
   auto estado = std::make_shared<Perguntas>();
+  estado->configuracao = configuracao;
   GanchosDePermissao hooks;
   hooks.request = [estado](platform::App&, platform::Window& janela, const platform::PermissionRequest& pedido,
                            std::function<void(bool)> responder) {
     Pendente p{{}, {}, janela, std::move(responder)};
     for (const Permissao tipo : pedido.kinds) {
-      const Decisao d = decidir_permissao(pedido.page_address, pedido.window_label, tipo);
+      const Decisao d = decidir_permissao(pedido.page_address, pedido.window_label, tipo, estado->configuracao);
       if (d.resposta == Resposta::negar) return p.responder(false);
       if (d.resposta == Resposta::perguntar) {
         p.host = d.host;
@@ -122,7 +124,7 @@ GanchosDePermissao ganchos_de_permissao() {
   };
   hooks.state = [estado](platform::App&, const platform::PermissionQuery& consulta) {
     const Permissao tipo = consulta.kind;
-    const Decisao d = decidir_permissao(consulta.origin, consulta.window_label, tipo);
+    const Decisao d = decidir_permissao(consulta.origin, consulta.window_label, tipo, estado->configuracao);
     switch (d.resposta) {
       case Resposta::conceder: return platform::PermissionState::granted;
       case Resposta::negar: return platform::PermissionState::denied;

@@ -98,13 +98,15 @@ int run(int argc, char** argv) {
       .command_handler([configuracao](platform::App& app, const platform::Invocation& call) {
         return handle_command(app, *configuracao, call);
       })
-      .notifications(core::origens_com_notificacoes())
       .spell_checking(core::idiomas_ortografia(platform::user_language_names()))
       .setup([configuracao](platform::App& app) { return setup(app, *configuracao); })
       .quit_on_session_signals()
       .desktop_preferences();
 
   *configuracao = configuracao_on_thread();
+  // The origins of the one decision on notifications (the permission hooks apply it to every
+  // request and to every notification shown), for the engine to know before any page asks.
+  builder.notifications(core::origens_com_notificacoes(*configuracao));
   platform::Result<platform::App> app = builder.build(platform_config(*configuracao), argc, argv);
   if (!app)
     stop(core::textos::preencher(core::textos::erro_ao_abrir, {{"produto", configuracao->identidade.product_name}}),

@@ -22,14 +22,13 @@ platform::Result<void> setup(platform::App& app, const core::Configuracao& confi
   main.zoom_hotkeys = true;
   equipar_janela(main, core::KeySet::main, configuracao);
   main.top_frame_scripts = {core::script_do_objeto_desktop(configuracao.identidade.version, configuracao.palavra_do_sistema)};
-  main.on_navigation = ao_navegar;
-  main.document_filter = core::filtro_de_documentos();
-  main.on_new_window = ao_pedir_janela;
+  main.on_navigation = ao_navegar(configuracao);
+  main.document_filter = core::filtro_de_documentos(configuracao);
+  main.on_new_window = ao_pedir_janela(configuracao);
   main.on_download = gancho_de_downloads(configuracao);
-  GanchosDePermissao permissions = ganchos_de_permissao();
+  GanchosDePermissao permissions = ganchos_de_permissao(configuracao);
   main.on_permission = std::move(permissions.request);
   main.on_permission_state = std::move(permissions.state);
-  main.desktop_notifications = true;
   main.on_process_gone = reload_or_notice(configuracao.origem_local);
   main.on_load_failed = notice_on_load_failure(configuracao.origem_local);
   main.on_page_dialog = page_dialog_hook(configuracao.identidade.product_name);

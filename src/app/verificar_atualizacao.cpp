@@ -14,10 +14,10 @@ namespace {
 
 // The check's own thread: fetch, compare, and hand the offer to the dialog. Every failure ends
 // it without a word.
-void check(platform::App app, const std::string& base_url, const std::string& own_version) {
+void check(platform::App app, const core::Configuracao& configuracao) {
   try {
     platform::http::Request request;
-    request.url = base_url + std::string(core::caminho_do_documento);
+    request.url = configuracao.endereco_do_servico + std::string(core::caminho_do_documento);
     request.deadline = std::chrono::seconds(15);
     request.max_redirects = 4;
     // https only, redirects too: over plain http anyone on the way could name another address.
@@ -25,11 +25,11 @@ void check(platform::App app, const std::string& base_url, const std::string& ow
     platform::Result<platform::http::Response> response = platform::http::get(request);
     if (!response) return;
 
-    std::optional<core::Oferta> offer = core::oferta_para(response->status, response->body, own_version, base_url);
+    std::optional<core::Oferta> offer = core::oferta_para(response->status, response->body, configuracao);
     if (!offer) return;
 
     platform::MessageDialog dialog;
-    dialog.title = core::titulo_da_oferta();
+    dialog.title = core::titulo_da_oferta(configuracao.identidade.product_name);
     dialog.message = std::move(offer->message);
     dialog.kind = platform::MessageKind::info;
     dialog.ok_label = std::string(core::textos::baixar_agora);
@@ -46,7 +46,7 @@ void check(platform::App app, const std::string& base_url, const std::string& ow
 
 void verificar_atualizacao(const platform::App& app, const core::Configuracao& configuracao) {
   try {
-    std::thread(check, app, configuracao.endereco_do_servico, configuracao.identidade.version).detach();
+    std::thread(check, app, configuracao).detach();
   } catch (const std::system_error&) {
     // No thread, no check.
   }

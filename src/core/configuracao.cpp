@@ -4,6 +4,7 @@
 
 #include "core/build_constants.hpp"
 #include "core/imprimir.hpp"
+#include "core/servico.hpp"
 
 namespace core {
 namespace {
@@ -59,19 +60,20 @@ std::expected<Configuracao, std::string> montar_configuracao() {
   s.titulo_da_janela_principal = std::string(build::product_name);
   s.comando_de_impressao = std::string(imprimir::nome_do_comando);
   s.endereco_do_servico = std::string(build::service_base_url);
+  s.hosts_do_servico = {std::string(build::service_host_www), std::string(build::service_host_bare)};
   s.palavra_do_sistema = std::string(build::platform_word);
   s.ferramentas_de_desenvolvedor = build::developer_tools;
 
   // One capability: the print command, in the main window, for the embedded pages and for the
-  // service's pages on its two hosts over HTTPS.
+  // pages with the service's rights.
   s.capacidades.origem_local = s.origem_local;
   Concessao local;
   local.comando = s.comando_de_impressao;
   local.origem.local = true;
   local.janelas = {std::string(rotulo_principal)};
   s.capacidades.permitir.push_back(local);
-  for (const std::string_view host : {build::service_host_www, build::service_host_bare}) {
-    auto pattern = UrlPattern::parse("https://" + std::string(host) + "/*");
+  for (const std::string& origem : origens_do_servico(s)) {
+    auto pattern = UrlPattern::parse(origem + "/*");
     if (!pattern) return std::unexpected(pattern.error());
     Concessao remote;
     remote.comando = s.comando_de_impressao;

@@ -2,6 +2,7 @@
 // The settings record: everything about the program that is settled when it is built.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/capacidades.hpp"
 #include "core/identity.hpp"
@@ -20,6 +21,7 @@ struct Configuracao {
   std::string titulo_da_janela_principal;
   std::string comando_de_impressao;          // the one command that pages may call
   std::string endereco_do_servico;           // scheme and host of the service, no trailing "/"
+  std::vector<std::string> hosts_do_servico;  // the service's host names, lower case (core/servico.hpp)
   std::string palavra_do_sistema;            // the desktop object's `sistema`
   bool ferramentas_de_desenvolvedor = false;  // the engine's web inspector in the windows (debug builds)
 };

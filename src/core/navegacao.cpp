@@ -2,24 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/build_constants.hpp"
+#include "core/servico.hpp"
 
 namespace core {
 
-const NavigationNames& NavigationNames::of_build() {
-  static const NavigationNames names{
-      std::string(build::asset_scheme),
-      {std::string(build::service_host_www), std::string(build::service_host_bare)},
-  };
-  return names;
-}
-
-bool navegacao_permitida(const Url& url, const NavigationNames& names) {
+bool navegacao_permitida(const Url& url, const Configuracao& configuracao) {
   const std::string& scheme = url.scheme;
-  if (scheme == names.asset_scheme || scheme == "about" || scheme == "blob" || scheme == "data") return true;
-  if (scheme != "https" || !url.host) return false;
-  const std::string& host = *url.host;
-  return host == names.service_hosts[0] || host == names.service_hosts[1];
+  if (scheme == configuracao.esquema_local || scheme == "about" || scheme == "blob" || scheme == "data") return true;
+  return pagina_do_servico(url, configuracao);
 }
 
 bool entregue_ao_sistema(const Url& url) {
@@ -29,10 +19,10 @@ bool entregue_ao_sistema(const Url& url) {
   return false;
 }
 
-Rumo rumo(const Url& url, Saida saida, const NavigationNames& names) {
+Rumo rumo(const Url& url, Saida saida, const Configuracao& configuracao) {
   switch (saida.pedido) {
     case Pedido::navegacao:
-      if (navegacao_permitida(url, names)) return Rumo::mostrar;
+      if (navegacao_permitida(url, configuracao)) return Rumo::mostrar;
       if (!entregue_ao_sistema(url)) return Rumo::descartar;
       if (saida.quadro == Quadro::subquadro && !saida.gesto) return Rumo::descartar;
       return Rumo::entregar;
@@ -64,17 +54,18 @@ nlohmann::json rule(const std::string& url_filter, const char* action) {
 
 }  // namespace
 
-std::string filtro_de_documentos(const NavigationNames& names) {
+std::string filtro_de_documentos(const Configuracao& configuracao) {
   nlohmann::json rules = nlohmann::json::array();
   rules.push_back(rule(".*", "block"));
-  for (std::string_view scheme : {std::string_view(names.asset_scheme), std::string_view("about"),
+  for (std::string_view scheme : {std::string_view(configuracao.esquema_local), std::string_view("about"),
                                   std::string_view("blob"), std::string_view("data")}) {
     std::string filter("^");
     filter.append(literal(scheme)).append(":");
     rules.push_back(rule(filter, "ignore-previous-rules"));
   }
-  // https, any user information, the host, any port, then the path.
-  for (const std::string& host : names.service_hosts) {
+  // The service's pages as pagina_do_servico has them: https, any user information, the host,
+  // any port, then the path.
+  for (const std::string& host : configuracao.hosts_do_servico) {
     std::string filter("^https://([^/?#@]*@)?");
     filter.append(literal(host)).append("(:[0-9]+)?/");
     rules.push_back(rule(filter, "ignore-previous-rules"));

@@ -1,26 +1,20 @@
 #pragma once
 // Which addresses a window may show, and what becomes of every address that leaves the program.
-// The rules read only the normalised scheme and host of a URL as split by parse_url.
-#include <array>
+// The rules read only the normalised scheme and host of a URL as split by parse_url, and compare
+// them with the asset scheme and the service's hosts of the settings record.
 #include <string>
 #include <string_view>
 
+#include "core/configuracao.hpp"
 #include "core/url.hpp"
 
 namespace core {
 
-// The names the rules compare against. The defaults are the build's own.
-struct NavigationNames {
-  std::string asset_scheme;               // scheme of the embedded pages
-  std::array<std::string, 2> service_hosts;
-
-  static const NavigationNames& of_build();
-};
-
 // True when the address may be shown inside a window of the program: the embedded pages under
-// the asset scheme, about:, blob: and data:, and the service's https pages. The program serves
-// its pages under the asset scheme only: no http(s) address of a local host is one of them.
-bool navegacao_permitida(const Url& url, const NavigationNames& names = NavigationNames::of_build());
+// the asset scheme, about:, blob: and data:, and the service's pages (pagina_do_servico, any
+// port). The program serves its pages under the asset scheme only: no http(s) address of a local
+// host is one of them.
+bool navegacao_permitida(const Url& url, const Configuracao& configuracao);
 
 // True when the address is one the system is asked to open (browser, mail, telephone,
 // messaging): exactly the schemes tel, http, https, mailto and whatsapp.
@@ -54,10 +48,10 @@ enum class Rumo {
 // knows its scheme, except that a frame's refused navigation with no click of the user inside
 // it (an embedded map, video or widget) is dropped. New windows never open: handed over or
 // dropped by the scheme alone. The update offer hands over http(s) addresses only.
-Rumo rumo(const Url& url, Saida saida, const NavigationNames& names = NavigationNames::of_build());
+Rumo rumo(const Url& url, Saida saida, const Configuracao& configuracao);
 
 // The same in-window rule as a content rule list in the engine's JSON form: every document
 // (top frame or frame) is blocked unless navegacao_permitida would show its address.
-std::string filtro_de_documentos(const NavigationNames& names = NavigationNames::of_build());
+std::string filtro_de_documentos(const Configuracao& configuracao);
 
 }  // namespace core

@@ -1,6 +1,5 @@
 #include "core/oferta_de_atualizacao.hpp"
 
-#include "core/build_constants.hpp"
 #include "core/navegacao.hpp"
 #include "core/text.hpp"
 #include "core/textos.hpp"
@@ -8,12 +7,14 @@
 
 namespace core {
 
-std::string titulo_da_oferta() { return textos::preencher(textos::titulo_da_oferta, {{"produto", build::product_name}}); }
+std::string titulo_da_oferta(std::string_view produto) {
+  return textos::preencher(textos::titulo_da_oferta, {{"produto", produto}});
+}
 
-std::string mensagem_da_oferta(const VersaoPublicada& published, std::string_view own_version) {
+std::string mensagem_da_oferta(const VersaoPublicada& published, std::string_view own_version,
+                               std::string_view produto) {
   std::string message = textos::preencher(
-      textos::mensagem_da_oferta,
-      {{"produto", build::product_name}, {"publicada", published.versao}, {"instalada", own_version}});
+      textos::mensagem_da_oferta, {{"produto", produto}, {"publicada", published.versao}, {"instalada", own_version}});
   if (published.notas && !core::trim_white_space(*published.notas).empty()) {
     message += "\n\n";
     message += textos::preencher(textos::novidades, {{"notas", *published.notas}});
@@ -21,19 +22,19 @@ std::string mensagem_da_oferta(const VersaoPublicada& published, std::string_vie
   return message;
 }
 
-std::optional<Oferta> oferta_para(long status, std::string_view body, std::string_view own_version,
-                               std::string_view base_url) {
+std::optional<Oferta> oferta_para(long status, std::string_view body, const Configuracao& configuracao) {
   if (status >= 400) return std::nullopt;
   auto document = ler_versao_publicada(body);
   if (!document) return std::nullopt;
+  const std::string& own_version = configuracao.identidade.version;
   if (!e_mais_nova(ler_versao(document->versao), ler_versao(own_version))) return std::nullopt;
   Oferta offer;
-  offer.message = mensagem_da_oferta(*document, own_version);
+  offer.message = mensagem_da_oferta(*document, own_version, configuracao.identidade.product_name);
   // The document's own address is opened only when it is a web address (the one rule for
   // addresses that leave); any other, or none, gives the download page.
-  offer.download_url = std::string(base_url) + std::string(caminho_da_pagina_de_download);
+  offer.download_url = configuracao.endereco_do_servico + std::string(caminho_da_pagina_de_download);
   const std::optional<Url> url = parse_url(document->linux.value_or(std::string()));
-  if (url && rumo(*url, {Pedido::atualizacao, Quadro::topo, true}) == Rumo::entregar)
+  if (url && rumo(*url, {Pedido::atualizacao, Quadro::topo, true}, configuracao) == Rumo::entregar)
     offer.download_url = url->text;
   return offer;
 }

@@ -2,26 +2,27 @@
 
 #include <algorithm>
 
-#include "core/configuracao.hpp"
+#include "core/servico.hpp"
 #include "core/textos.hpp"
 #include "core/url.hpp"
 
 namespace core {
 
 Decisao decidir_permissao(std::string_view endereco, std::string_view janela, Permissao tipo,
-                          const NavigationNames& names) {
+                          const Configuracao& configuracao) {
   if (janela != rotulo_principal) return {};
   const std::optional<Url> url = parse_url(endereco);
-  if (!url || url->scheme != "https" || !url->host || url->port) return {};
-  if (std::ranges::find(names.service_hosts, *url->host) == names.service_hosts.end()) return {};
+  // A page with the service's rights always has a host.
+  if (!url || !url->host || !direitos_do_servico(*url, configuracao)) return {};
+  const std::string& host = *url->host;
   switch (tipo) {
     case Permissao::notificacoes:
-      return {Resposta::conceder, *url->host};
+      return {Resposta::conceder, host};
     case Permissao::camera:
     case Permissao::microfone:
     case Permissao::tela:
     case Permissao::localizacao:
-      return {Resposta::perguntar, *url->host};
+      return {Resposta::perguntar, host};
     case Permissao::outra:
       break;
   }
@@ -62,11 +63,8 @@ std::string pergunta_permissao(std::string_view host, std::span<const Permissao>
   return textos::preencher(textos::pergunta_de_permissao, {{"host", host}, {"pedidos", pedidos}});
 }
 
-std::vector<std::string> origens_com_notificacoes(const NavigationNames& names) {
-  std::vector<std::string> origens;
-  origens.reserve(names.service_hosts.size());
-  for (const std::string& host : names.service_hosts) origens.push_back("https://" + host);
-  return origens;
+std::vector<std::string> origens_com_notificacoes(const Configuracao& configuracao) {
+  return origens_do_servico(configuracao);
 }
 
 }  // namespace core

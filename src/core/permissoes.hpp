@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/navegacao.hpp"
+#include "core/configuracao.hpp"
 
 namespace core {
 
@@ -32,17 +32,20 @@ struct Decisao {
 };
 
 // `endereco` is the address of the top document of the window labelled `janela` when the
-// request arrived. Only the main window's service pages over https (on the default port) are
-// heard: their notifications are granted, the devices are asked about, everything else and every
-// other page or window is denied.
+// request arrived (or the origin that asks). Only the main window's pages with the service's
+// rights (direitos_do_servico) are heard: their notifications are granted, the devices are asked
+// about, everything else and every other page or window is denied. This is the one decision on
+// notifications: the engine's origins granted up front, a page's request and every notification
+// shown follow it.
 Decisao decidir_permissao(std::string_view endereco, std::string_view janela, Permissao tipo,
-                          const NavigationNames& names = NavigationNames::of_build());
+                          const Configuracao& configuracao);
 
 // "www.orvellumatra.com.br quer usar sua câmera e seu microfone." for the kinds that are asked
 // about (camera, microfone, tela, localizacao; in that order of mention).
 std::string pergunta_permissao(std::string_view host, std::span<const Permissao> tipos);
 
-// The origins whose pages may show notifications without asking first.
-std::vector<std::string> origens_com_notificacoes(const NavigationNames& names = NavigationNames::of_build());
+// The origins whose pages decidir_permissao grants notifications in the main window: the engine
+// is told of them before any page loads, so that those pages read "granted" before they ask.
+std::vector<std::string> origens_com_notificacoes(const Configuracao& configuracao);
 
 }  // namespace core

@@ -97,7 +97,8 @@ struct AppOptions {
   bool dialogs = false;
   CommandHandler command_handler;  // none: every page command is unknown
   SetupHook setup;
-  // Pages of these origins ("https://host") may show notifications without asking first.
+  // The engine counts notifications of these origins ("https://host") as granted before any page
+  // asks; whether one shows is still the window's permission state hook's to say.
   std::optional<std::vector<std::string>> notification_origins;
   // Spell checking of text fields in these dictionaries ("pt_BR", "en_US"); a language without
   // an installed dictionary is skipped.

@@ -124,11 +124,12 @@ struct WindowOptions {
   std::shared_ptr<DownloadHook> on_download;   // none: downloads in this window are refused
   PageLoadHook on_page_load;
   PermissionHook on_permission;  // none: every permission request is denied
-  PermissionStateHook on_permission_state;  // none: the engine's own answer ("prompt")
-  // Notifications of the window's pages (where the page may show them) are handed to the
-  // desktop's notification service, with the application's name and icon; a click on one
-  // brings the window forward. Without it they are dropped.
-  bool desktop_notifications = false;
+  // None: the engine's own answer ("prompt"), and no notification of the window's pages shows.
+  // A notification that the window's page shows while this hook answers "granted" for
+  // notifications at the page's address is handed to the desktop's notification service, with
+  // the application's name and icon; a click on one brings the window forward. Others are
+  // dropped.
+  PermissionStateHook on_permission_state;
   ProcessGoneHook on_process_gone;  // none: the view stays empty
   LoadFailedHook on_load_failed;    // none: the engine's own error page
   // A page's file input opens the desktop's file chooser (its portal where one answers, the

@@ -6,7 +6,10 @@
 
 namespace {
 
-using Hooks = ProgramTest;
+struct Hooks : ProgramTest {
+  platform::NavigationHook navegar = app::ao_navegar(configuracao);
+  platform::NewWindowHook pedir_janela = app::ao_pedir_janela(configuracao);
+};
 
 using platform::Route;
 
@@ -70,7 +73,7 @@ TEST_F(Hooks, NavigationLoadsHandsOverOrDrops) {
   };
   // A top-frame navigation with no click behind it (a script's, a redirect's): the table above.
   for (const Case& c : cases) {
-    EXPECT_EQ(app::ao_navegar(handle, {c.url, platform::Frame::top, false, false, false}), c.expected) << c.url;
+    EXPECT_EQ(navegar(handle, {c.url, platform::Frame::top, false, false, false}), c.expected) << c.url;
   }
   // The window carries the answer out: the hook itself opens nothing.
   EXPECT_TRUE(record->opened_urls.empty());
@@ -100,7 +103,7 @@ TEST_F(Hooks, NavigationReadsTheFrameTheClickAndTheFilter) {
       {"file:///etc/hostname", Frame::top, true, true, Route::cancel},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app::ao_navegar(handle, {c.url, c.frame, c.gesture, false, c.blocked}), c.expected)
+    EXPECT_EQ(navegar(handle, {c.url, c.frame, c.gesture, false, c.blocked}), c.expected)
         << c.url << " frame " << (c.frame == Frame::top ? "top" : "sub") << " gesture " << c.gesture << " blocked "
         << c.blocked;
   }
@@ -127,7 +130,7 @@ TEST_F(Hooks, NewWindowRequestsAreHandedOverOrDropped) {
   };
   for (const Case& c : cases) {
     record->opened_urls.clear();
-    app::ao_pedir_janela(handle, c.url);
+    pedir_janela(handle, c.url);
     EXPECT_EQ(record->opened_urls.size(), c.handed_over ? 1u : 0u) << c.url;
   }
   EXPECT_TRUE(record->built.empty());

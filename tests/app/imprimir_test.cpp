@@ -44,10 +44,13 @@ TEST_F(Imprimir, BuildsAPrintWindowForTheDocument) {
   EXPECT_TRUE(o.on_page_load);
   EXPECT_FALSE(o.on_new_window);
   EXPECT_FALSE(o.on_download);
+  // No permission hooks: every request is denied and no notification shows.
+  EXPECT_FALSE(o.on_permission);
+  EXPECT_FALSE(o.on_permission_state);
 
   // Its navigation hook and document filter are the program's: a foreign address is handed over.
   EXPECT_EQ(o.on_navigation(handle, {"https://estranho.test/"}), platform::Route::hand_over);
-  EXPECT_EQ(o.document_filter, core::filtro_de_documentos());
+  EXPECT_EQ(o.document_filter, core::filtro_de_documentos(configuracao));
 }
 
 TEST_F(Imprimir, EveryFinishedLoadBringsUpThePrintDialog) {

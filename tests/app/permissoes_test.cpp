@@ -23,7 +23,7 @@ class PermissionHook : public ::testing::Test {
   std::shared_ptr<platform::AppRecord> record = platform::fake::make_app();
   platform::App app{record};
   platform::Window window = build("principal");
-  app::GanchosDePermissao hooks = app::ganchos_de_permissao();
+  app::GanchosDePermissao hooks = app::ganchos_de_permissao(*core::montar_configuracao());
   platform::PermissionHook& hook = hooks.request;
 
   platform::Window build(const std::string& label) {

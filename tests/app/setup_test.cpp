@@ -41,13 +41,12 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
             std::vector<std::string>{
                 R"(window.__ORVEL_DESKTOP__ = Object.freeze({ versao: "1.0.0", sistema: "linux" });)"});
   EXPECT_TRUE(o.on_navigation);
-  EXPECT_EQ(o.document_filter, core::filtro_de_documentos());
+  EXPECT_EQ(o.document_filter, core::filtro_de_documentos(configuracao));
   EXPECT_TRUE(o.on_new_window);
   EXPECT_TRUE(o.on_download);
   EXPECT_FALSE(o.on_page_load);
   EXPECT_TRUE(o.on_permission);
   EXPECT_TRUE(o.on_permission_state);
-  EXPECT_TRUE(o.desktop_notifications);
 
   ASSERT_TRUE(platform::fake::wait_for_requests(1));
   const platform::http::Request request = platform::fake::http().requests.at(0);

@@ -8,7 +8,6 @@
 
 #include "core/text.hpp"
 #include "core/capacidades.hpp"
-#include "core/navegacao.hpp"
 #include "core/configuracao.hpp"
 #include "fuzz.hpp"
 
@@ -77,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        (address.starts_with(s.origem_local) &&
                         std::string_view("/?#").find(address[s.origem_local.size()]) != std::string_view::npos);
     const std::string host = https_host(address);
-    const auto& service_hosts = core::NavigationNames::of_build().service_hosts;
-    FUZZ_CHECK(local || host == service_hosts[0] || host == service_hosts[1],
+    const auto& hosts = s.hosts_do_servico;
+    FUZZ_CHECK(local || std::ranges::find(hosts, host) != hosts.end(),
                "the print command is allowed from %s", fuzz::printable(address).c_str());
   }
   return 0;

@@ -8,6 +8,7 @@
 #include "core/text.hpp"
 #include "core/url.hpp"
 #include "fuzz.hpp"
+#include "core/configuracao.hpp"
 #include "core/navegacao.hpp"
 
 namespace {
@@ -43,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!url->host || (!url->host->empty() && *url->host == core::ascii_lower(*url->host)), "host of %s",
              fuzz::printable(text).c_str());
 
-  const auto& names = core::NavigationNames::of_build();
-  if (!core::navegacao_permitida(*url, names)) return 0;
+  static const core::Configuracao configuracao = *core::montar_configuracao();
+  if (!core::navegacao_permitida(*url, configuracao)) return 0;
   const std::string& s = url->scheme;
-  if (s == names.asset_scheme || s == "about" || s == "blob" || s == "data") return 0;
-  const bool service_host =
-      url->host && (*url->host == names.service_hosts[0] || *url->host == names.service_hosts[1]);
+  if (s == configuracao.esquema_local || s == "about" || s == "blob" || s == "data") return 0;
+  const auto& hosts = configuracao.hosts_do_servico;
+  const bool service_host = url->host && std::ranges::find(hosts, *url->host) != hosts.end();
   FUZZ_CHECK(s == "https" && service_host, "kept in the window: %s", fuzz::printable(text).c_str());
   // A kept http(s) address really names that host.
   if (serialised_alphabet(text)) {

@@ -5,20 +5,26 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "core/url.hpp"
 #include "core/navegacao.hpp"
+#include "core/url.hpp"
+#include "registro.hpp"
 
 namespace {
 
-TEST(Navigation, ComparesTheNamesItIsGiven) {
-  const core::NavigationNames names{"app", {"www.example.test", "example.test"}};
-  const auto allowed = [&](const char* address) { return core::navegacao_permitida(*core::parse_url(address), names); };
+TEST(Navigation, ComparesTheNamesOfTheRecord) {
+  core::Configuracao c;
+  c.esquema_local = "app";
+  c.hosts_do_servico = {"www.example.test", "example.test"};
+  const auto allowed = [&](const char* address) { return core::navegacao_permitida(*core::parse_url(address), c); };
   EXPECT_TRUE(allowed("app://x/"));
   EXPECT_TRUE(allowed("https://example.test/"));
+  EXPECT_TRUE(allowed("https://www.example.test:8443/"));
   EXPECT_FALSE(allowed("http://app.localhost/"));
   EXPECT_FALSE(allowed("https://app.localhost/"));
   EXPECT_FALSE(allowed("orvel://localhost/index.html"));
   EXPECT_FALSE(allowed("https://www.orvellumatra.com.br/"));
+  EXPECT_EQ(core::rumo(*core::parse_url("https://example.test/"), {}, c), core::Rumo::mostrar);
+  EXPECT_EQ(core::rumo(*core::parse_url("https://www.orvellumatra.com.br/"), {}, c), core::Rumo::entregar);
 }
 
 // The one rule for every address that leaves: what asks, which frame, whether the user clicked.
@@ -78,7 +84,7 @@ TEST(Navigation, OneRuleForEveryAddressThatLeaves) {
   for (const Case& c : cases) {
     const auto url = core::parse_url(c.url);
     ASSERT_TRUE(url) << c.url;
-    EXPECT_EQ(core::rumo(*url, {c.pedido, c.quadro, c.gesto}), c.expected)
+    EXPECT_EQ(core::rumo(*url, {c.pedido, c.quadro, c.gesto}, registro()), c.expected)
         << c.url << " pedido " << static_cast<int>(c.pedido) << " quadro " << static_cast<int>(c.quadro) << " gesto "
         << c.gesto;
   }
@@ -88,7 +94,7 @@ TEST(Navigation, OneRuleForEveryAddressThatLeaves) {
 // engine's semantics (rules in order; "block" marks the document, "ignore-previous-rules" clears
 // the marks before it), it blocks exactly the documents that the rule does not show.
 TEST(Navigation, DocumentFilterBlocksWhatTheWindowDoesNotShow) {
-  const nlohmann::json rules = nlohmann::json::parse(core::filtro_de_documentos());
+  const nlohmann::json rules = nlohmann::json::parse(core::filtro_de_documentos(registro()));
   const auto blocked = [&](const std::string& url) {
     bool block = false;
     for (const auto& r : rules) {
@@ -108,7 +114,7 @@ TEST(Navigation, DocumentFilterBlocksWhatTheWindowDoesNotShow) {
            "https://wwwxorvellumatra.com.br/", "https://orvellumatra.com.br.estranho.test/",
            "https://estranho.test/https://www.orvellumatra.com.br/", "mailto:a@orvellumatra.com.br",
            "file:///etc/hostname", "orvelx://localhost/", "xorvel://localhost/", "aboutx:blank"}) {
-    EXPECT_EQ(blocked(address), !core::navegacao_permitida(*core::parse_url(address))) << address;
+    EXPECT_EQ(blocked(address), !core::navegacao_permitida(*core::parse_url(address), registro())) << address;
   }
 }
 

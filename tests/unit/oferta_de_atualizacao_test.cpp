@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/oferta_de_atualizacao.hpp"
+#include "registro.hpp"
 
 namespace {
 
@@ -33,19 +34,17 @@ TEST(UpdateMessage, NotesParagraphOnlyWhenNotBlank) {
     VersaoPublicada doc;
     doc.versao = "1.2.0";
     doc.notas = c.notas;
-    EXPECT_EQ(mensagem_da_oferta(doc, "1.0.0"), base_message + c.tail);
+    EXPECT_EQ(mensagem_da_oferta(doc, "1.0.0", "Orvel Lumatra"), base_message + c.tail);
   }
 }
 
 TEST(UpdateMessage, VersionShownAsReceived) {
   VersaoPublicada doc;
   doc.versao = "+2.0-rc.1 ";
-  EXPECT_EQ(mensagem_da_oferta(doc, "1.0.0"),
+  EXPECT_EQ(mensagem_da_oferta(doc, "1.0.0", "Orvel Lumatra"),
             "Há uma versão nova do programa Orvel Lumatra (+2.0-rc.1 ). Você está com a 1.0.0.\n\n"
             "Baixe e instale por cima: seus dados continuam no sistema.");
 }
-
-constexpr std::string_view base_url = "https://www.orvellumatra.com.br";
 
 TEST(UpdateOffer, DownloadAddress) {
   const struct {
@@ -68,7 +67,7 @@ TEST(UpdateOffer, DownloadAddress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto offer = oferta_para(200, c.body, "1.0.0", base_url);
+    const auto offer = oferta_para(200, c.body, registro());
     ASSERT_TRUE(offer.has_value());
     EXPECT_EQ(offer->download_url, c.url);
     EXPECT_EQ(offer->message, base_message);
@@ -90,11 +89,25 @@ TEST(UpdateOffer, NothingToShow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(oferta_para(c.status, c.body, "1.0.0", base_url).has_value());
+    EXPECT_FALSE(oferta_para(c.status, c.body, registro()).has_value());
   }
   // Below 400 the body decides.
-  EXPECT_TRUE(oferta_para(399, R"({"versao":"9.0.0"})", "1.0.0", base_url).has_value());
-  EXPECT_TRUE(oferta_para(203, R"({"versao":"9.0.0","notas":"x"})", "1.0.0", base_url).has_value());
+  EXPECT_TRUE(oferta_para(399, R"({"versao":"9.0.0"})", registro()).has_value());
+  EXPECT_TRUE(oferta_para(203, R"({"versao":"9.0.0","notas":"x"})", registro()).has_value());
+}
+
+// The version, product and service address are the record's, whatever the build's are.
+TEST(UpdateOffer, ReadsTheRecordItIsGiven) {
+  core::Configuracao outro = registro();
+  outro.identidade.version = "1.5.0";
+  outro.identidade.product_name = "Outro";
+  outro.endereco_do_servico = "https://outro.test";
+  EXPECT_FALSE(oferta_para(200, R"({"versao":"1.2.0"})", outro).has_value());
+  const auto offer = oferta_para(200, R"({"versao":"2.0.0"})", outro);
+  ASSERT_TRUE(offer.has_value());
+  EXPECT_EQ(offer->download_url, "https://outro.test/baixar");
+  EXPECT_TRUE(offer->message.starts_with("Há uma versão nova do programa Outro (2.0.0). Você está com a 1.5.0."))
+      << offer->message;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/permissoes.hpp"
+#include "registro.hpp"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(Permissions, DecisionByAddressWindowAndKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.address) + " in " + c.window);
-    const core::Decisao d = core::decidir_permissao(c.address, c.window, c.kind);
+    const core::Decisao d = core::decidir_permissao(c.address, c.window, c.kind, registro());
     EXPECT_EQ(d.resposta, c.expected);
     EXPECT_EQ(d.host, c.host);
   }

@@ -1,7 +1,8 @@
 // Desktop notifications for pages' web notifications.
 //
 // WebKit emits "show-notification" on the view once a page may show notifications (see
-// permissions.cpp and the context's notification permissions below). Its default handler would
+// permissions.cpp and the context's notification permissions below); the window's permission
+// state hook, the program's decision, says again whether its page may. Its default handler would
 // talk to org.freedesktop.Notifications itself under the engine's own name; this one hands the
 // notification to GNotification instead, so that the desktop shows the application's name and
 // icon and a click comes back to the application as an action. GLib picks the desktop's service:
@@ -37,10 +38,19 @@ void on_notification_closed(WebKitNotification* n, gpointer data) {
   app->notifications->shown.erase(id);
 }
 
+// The program's permission state for notifications of the window's page decides whether the
+// engine's notification reaches the desktop: a window without that hook shows none.
+bool notifications_granted(WindowRecord& w) {
+  if (!w.options.on_permission_state) return false;
+  App app = app_of(w);
+  return w.options.on_permission_state(app, {core::Permissao::notificacoes, w.document_uri, w.options.label}) ==
+         PermissionState::granted;
+}
+
 gboolean on_show_notification(WebKitWebView*, WebKitNotification* n, gpointer data) {
   auto* w = static_cast<WindowRecord*>(data);
   auto app = w->app.lock();
-  if (!app || !w->options.desktop_notifications) {
+  if (!app || !notifications_granted(*w)) {
     webkit_notification_close(n);
     return TRUE;
   }
@@ -136,7 +146,6 @@ constexpr const char* no_notification_images = R"JS((() => {
 
 void notifications_attach_view(WindowRecord& window) {
   g_signal_connect(window.view, "show-notification", G_CALLBACK(on_show_notification), &window);
-  if (!window.options.desktop_notifications) return;
   add_script(webkit_web_view_get_user_content_manager(window.view), no_notification_images, nullptr,
              WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
