@@ -1,0 +1,244 @@
+"""What the window says while the user works: a slow load shows a progress bar (Esc stops it), a
+link shows where it leads, F7 offers caret browsing, and a server's request for a password gets
+the program's own dialog."""
+import base64
+
+import pyatspi
+
+from harness import a11y, x11
+from harness import service as svc
+from harness.waiting import wait_until
+from test_find_bar import widgets
+
+OPEN_BUTTON = "Abrir"
+
+
+def start_on(app, service, body="", head=""):
+    service.route("/entrar", svc.html_page("Entrar", body, head=head, report_on_load={"page": "entrar"}))
+    app.start()
+    service.wait_report(page="entrar")
+    return app.main_window(), app.accessible()
+
+
+def open_button(path):
+    return f'<button onclick="location.href=\'{path}\'">{OPEN_BUTTON}</button>'
+
+
+def showing_of_role(acc, role_):
+    return [a for a in widgets(acc.acc) if a11y.role(a) == role_ and a11y.showing(a)]
+
+
+# ---- Loading ----------------------------------------------------------------------------------
+
+def progress_bars(acc):
+    return showing_of_role(acc, pyatspi.ROLE_PROGRESS_BAR)
+
+
+def test_a_slow_load_shows_a_progress_bar_until_its_page_is_shown(app, service):
+    gate = service.route("/lento", svc.Gate())
+    w, acc = start_on(app, service, open_button("/lento"))
+    assert progress_bars(acc) == [], "nothing shows once the sign-in page is there"
+
+    a11y.click(acc.web_button(OPEN_BUTTON, "Entrar"))
+    gate.wait_held()
+    wait_until(lambda: progress_bars(acc), 5, "a progress bar while the page does not answer")
+    gate.open(svc.html_page("Lento", report_on_load={"page": "lento"}))
+    service.wait_report(page="lento")
+    wait_until(lambda: not progress_bars(acc), 5, "the progress bar to go once the page is shown")
+
+
+def test_esc_stops_a_slow_load_and_the_page_stays(app, service):
+    gate = service.route("/lento", svc.Gate())
+    w, acc = start_on(app, service, open_button("/lento"))
+    a11y.click(acc.web_button(OPEN_BUTTON, "Entrar"))
+    gate.wait_held()
+    wait_until(lambda: progress_bars(acc), 5, "a progress bar while the page does not answer")
+    w.key("Escape")
+    wait_until(lambda: not progress_bars(acc), 5, "the progress bar to go after Esc")
+    gate.open(svc.html_page("Lento", report_on_load={"page": "lento"}))
+    acc.wait_text(OPEN_BUTTON, "Entrar")
+    assert service.reports_matching(page="lento") == [], "the stopped page never shows"
+
+
+def test_a_fast_load_shows_no_progress_bar(app, service):
+    service.route("/rapido", svc.html_page("Rápido", report_on_load={"page": "rapido"}))
+    w, acc = start_on(app, service, open_button("/rapido"))
+    seen = []
+    a11y.click(acc.web_button(OPEN_BUTTON, "Entrar"))
+    # Watched from the click until well after the page is there.
+    wait_until(lambda: seen.extend(progress_bars(acc)) or service.reports_matching(page="rapido"), 5, "the fast page")
+    for _ in range(5):
+        seen.extend(progress_bars(acc))
+    assert seen == []
+
+
+# ---- Where a link goes --------------------------------------------------------------------------
+
+LINKS = [  # (address, what the window says, or None: nothing)
+    ("https://www.orvellumatra.com.br/pedidos?id=4711", "https://www.orvellumatra.com.br/pedidos?id=4711"),
+    ("https://estranho.test/artigo", "Abre no navegador: https://estranho.test/artigo"),
+    ("mailto:contato@orvellumatra.com.br", "Abre no programa de e-mail: mailto:contato@orvellumatra.com.br"),
+    ("ftp://estranho.test/arquivo", None),
+]
+LINK_STYLE = "<style>a{position:absolute;left:40px;width:400px;height:40px;display:block}</style>"
+LINKS_BODY = "".join(f'<a href="{href}" style="top:{40 + 60 * i}px">link {i}</a>' for i, (href, _) in enumerate(LINKS))
+
+
+def link_texts(acc):
+    return [a11y.text_of(a) for a in showing_of_role(acc, pyatspi.ROLE_LABEL)]
+
+
+def hover(w, x, y):
+    x11._run("xdotool", "mousemove", "--window", str(w.id), str(x), str(y))
+
+
+def test_a_link_under_the_pointer_or_in_the_focus_says_where_it_goes(app, service):
+    w, acc = start_on(app, service, LINKS_BODY, head=LINK_STYLE)
+    w.activate()
+    for i, (href, said) in enumerate(LINKS):
+        hover(w, 200, 60 + 60 * i)
+        if said is None:
+            wait_until(lambda: link_texts(acc) == [], 5, f"nothing said of {href}")
+        else:
+            wait_until(lambda: said in link_texts(acc), 5, f"{said!r} at the bottom of the view")
+    hover(w, 200, 60)
+    wait_until(lambda: LINKS[0][1] in link_texts(acc), 5, "the service link again")
+    hover(w, 700, 500)
+    wait_until(lambda: link_texts(acc) == [], 5, "the text to go when the pointer leaves the link")
+
+    w.key("Tab", "Tab")  # the keyboard's focus on the second link
+    wait_until(lambda: LINKS[1][1] in link_texts(acc), 5, "the focused link's text")
+
+
+def test_the_link_text_moves_out_of_the_pointers_way(app, service):
+    # A link along the bottom of the view: the pointer on it covers the text's usual place.
+    body = '<a href="https://estranho.test/rodape" style="position:fixed;left:0;bottom:0;width:300px;height:30px">x</a>'
+    w, acc = start_on(app, service, body)
+    g = w.geometry()
+    hover(w, 20, g["height"] - 10)
+    said = "Abre no navegador: https://estranho.test/rodape"
+    label = wait_until(lambda: next((a for a in showing_of_role(acc, pyatspi.ROLE_LABEL) if a11y.text_of(a) == said), None),
+                       5, "the foreign link's text")
+    wait_until(lambda: a11y.extents(label)[0] > g["width"] // 2, 5, "the text on the right, away from the pointer")
+
+
+# ---- Caret browsing -----------------------------------------------------------------------------
+
+CARET_QUESTION = "Ativar a navegação com cursor?"
+CARET_BODY = '<p id="t" style="position:absolute;left:40px;top:40px;margin:0;font:30px monospace">alfa beta gama</p>'
+CARET_HEAD = ("<script>document.addEventListener('selectionchange', function () {"
+              " var s = getSelection(); report({offset: s.focusOffset, selected: s.toString()}); });</script>")
+
+
+def caret_question(acc):
+    return acc.wait_dialog(pred=lambda d: CARET_QUESTION in d.labels())
+
+
+def dialog_window(app):
+    return wait_until(lambda: ([w for w in x11.windows(pid=app.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+                               or [None])[-1], 5, "the dialog's window")
+
+
+def last_selection(service):
+    rs = service.reports_matching(pred=lambda r: "offset" in r)
+    return rs[-1] if rs else None
+
+
+def test_f7_asks_then_the_arrow_keys_move_a_caret_and_f7_turns_it_off(app, service):
+    w, acc = start_on(app, service, CARET_BODY, head=CARET_HEAD)
+    w.key("F7")
+    d = caret_question(acc)
+    assert d.labels() == [CARET_QUESTION, "Com ela, um cursor se move pelo texto das páginas com as setas do teclado."]
+    assert sorted(d.buttons()) == ["Ativar", "Cancelar"]
+    d.click("Ativar")
+    d.wait_closed()
+
+    x11._run("xdotool", "mousemove", "--window", str(w.id), "41", "55", "click", "1")  # before "alfa"
+    wait_until(lambda: (last_selection(service) or {}).get("offset") == 0, 5, "the caret before the text")
+    w.key("Right", "Right", "Right")
+    wait_until(lambda: last_selection(service)["offset"] == 3, 5, "the caret three characters on")
+    w.key("shift+Right", "shift+Right")
+    wait_until(lambda: last_selection(service)["selected"] == "a ", 5, "the selection grown by the keys")
+
+    w.key("F7")  # off at once, without a question
+    acc.assert_no_dialog(for_seconds=1.0)
+    w.key("F7")  # and so it asks again
+    caret_question(acc).click("Cancelar")
+
+
+def test_f7_cancelled_leaves_the_arrow_keys_to_the_page(app, service):
+    w, acc = start_on(app, service, CARET_BODY, head=CARET_HEAD)
+    w.key("F7")
+    d = caret_question(acc)
+    dialog_window(app).key("Return")  # the default button is "Cancelar"
+    d.wait_closed()
+    x11._run("xdotool", "mousemove", "--window", str(w.id), "41", "55", "click", "1")
+    w.key("Right", "Right", "Right")
+    w.key("F7")
+    caret_question(acc)  # still off: asked again
+    assert all(r["offset"] == 0 for r in service.reports_matching(pred=lambda r: "offset" in r))
+
+
+# ---- Authentication -----------------------------------------------------------------------------
+
+USER, PASSWORD = "maria", "segredo"
+REALM = "Digite aqui a senha do seu banco"
+
+
+def guarded(req):
+    """The fake service's page behind a user name and password (Basic)."""
+    expected = "Basic " + base64.b64encode(f"{USER}:{PASSWORD}".encode()).decode()
+    if req.headers.get("Authorization") == expected:
+        return svc.html_page("Restrito", report_on_load={"page": "restrito"})
+    return svc.html_page("Negado", report_on_load={"page": "negado"}, status=401,
+                         headers={"WWW-Authenticate": f'Basic realm="{REALM}"'})
+
+
+def credentials_dialog(acc, title):
+    return acc.wait_dialog(pred=lambda d: d.name == title)
+
+
+def fill(d, user, password):
+    for entry_name, text in (("Usuário", user), ("Senha", password)):
+        entry = a11y.find(d.acc, pred=lambda a: a11y.role(a) in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY)
+                          and a11y.name(a) == entry_name)
+        assert entry is not None, f"no field {entry_name!r}"
+        entry.queryEditableText().setTextContents(text)
+
+
+def test_a_servers_password_request_is_asked_in_the_programs_dialog(app, service):
+    service.route("/restrito", guarded)
+    w, acc = start_on(app, service, open_button("/restrito"))
+    a11y.click(acc.web_button(OPEN_BUTTON, "Entrar"))
+    d = credentials_dialog(acc, "Entrar em www.orvellumatra.com.br")
+    assert not any(REALM in label for label in d.labels()), "the server's words are not shown"
+    assert {"Usuário", "Senha"} <= set(d.labels())
+    assert sorted(d.buttons()) == ["Cancelar", "Entrar"]
+    win = x11.wait_window(pid=app.pid, title="Entrar em www.orvellumatra.com.br")
+    assert win.transient_for() == w.id
+
+    fill(d, USER, "errada")
+    d.click("Entrar")
+    d = acc.wait_dialog(pred=lambda d: "O usuário ou a senha não foram aceitos. Tente de novo." in d.labels())
+    fill(d, USER, PASSWORD)
+    d.click("Entrar")
+    service.wait_report(page="restrito")
+
+
+def test_esc_in_the_password_dialog_shows_the_servers_answer(app, service):
+    service.route("/restrito", guarded)
+    w, acc = start_on(app, service, open_button("/restrito"))
+    a11y.click(acc.web_button(OPEN_BUTTON, "Entrar"))
+    credentials_dialog(acc, "Entrar em www.orvellumatra.com.br")
+    x11.wait_window(pid=app.pid, title="Entrar em www.orvellumatra.com.br").key("Escape")
+    service.wait_report(page="negado")
+    acc.assert_no_dialog(for_seconds=0.5)
+
+
+def test_another_hosts_password_request_is_not_asked(app, service):
+    # An image of another host behind a password: the page's own host is not the one asking.
+    service.route("/foto.png", guarded, host=svc.SUBDOMAIN_HOST)
+    body = (f'<img src="https://{svc.SUBDOMAIN_HOST}/foto.png" onerror="report({{img: \'erro\'}})">')
+    w, acc = start_on(app, service, body)
+    service.wait_report(img="erro")
+    acc.assert_no_dialog(for_seconds=0.5)
