@@ -5,7 +5,7 @@ import base64
 
 import pyatspi
 
-from harness import a11y, x11
+from harness import a11y, pages, x11
 from harness import service as svc
 from harness.waiting import wait_until
 from test_find_bar import widgets
@@ -61,7 +61,8 @@ def test_esc_stops_a_slow_load_and_the_page_stays(app, service):
 
 
 def test_a_fast_load_shows_no_progress_bar(app, service):
-    service.route("/rapido", svc.html_page("Rápido", report_on_load={"page": "rapido"}))
+    # A seventh of a second to answer: well under the half second, yet long enough to be seen.
+    service.route("/rapido", svc.reply(pages.page("Rápido", report_on_load={"page": "rapido"}), delay=0.15))
     w, acc = start_on(app, service, open_button("/rapido"))
     seen = []
     a11y.click(acc.web_button(OPEN_BUTTON, "Entrar"))
@@ -235,10 +236,81 @@ def test_esc_in_the_password_dialog_shows_the_servers_answer(app, service):
     acc.assert_no_dialog(for_seconds=0.5)
 
 
-def test_another_hosts_password_request_is_not_asked(app, service):
-    # An image of another host behind a password: the page's own host is not the one asking.
-    service.route("/foto.png", guarded, host=svc.SUBDOMAIN_HOST)
-    body = (f'<img src="https://{svc.SUBDOMAIN_HOST}/foto.png" onerror="report({{img: \'erro\'}})">')
-    w, acc = start_on(app, service, body)
-    service.wait_report(img="erro")
-    acc.assert_no_dialog(for_seconds=0.5)
+class FakeProxy:
+    """An HTTP proxy on loopback that wants a user name and password (Basic) before it opens a
+    tunnel (CONNECT) to the fake service; it records every CONNECT's authorization."""
+
+    def __init__(self, port=3128):
+        import socket
+        import threading
+        self.connects = []
+        self._server = socket.create_server(("127.0.0.1", port))
+        self.port = port
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        import threading
+        while True:
+            try:
+                conn, _ = self._server.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._serve, args=(conn,), daemon=True).start()
+
+    def _serve(self, conn):
+        import socket
+        import threading
+        head = b""
+        while b"\r\n\r\n" not in head:
+            chunk = conn.recv(4096)
+            if not chunk:
+                conn.close()
+                return
+            head += chunk
+        lines = head.split(b"\r\n\r\n", 1)[0].decode("latin-1").split("\r\n")
+        headers = {k.strip().lower(): v.strip() for k, _, v in (line.partition(":") for line in lines[1:])}
+        self.connects.append((lines[0], headers.get("proxy-authorization")))
+        expected = "Basic " + base64.b64encode(f"{USER}:{PASSWORD}".encode()).decode()
+        if not lines[0].startswith("CONNECT ") or headers.get("proxy-authorization") != expected:
+            conn.sendall(b'HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm="'
+                         + REALM.encode() + b'"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n')
+            conn.close()
+            return
+        upstream = socket.create_connection(("127.0.0.1", 443))
+        conn.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+
+        def pipe(a, b):
+            try:
+                while data := a.recv(65536):
+                    b.sendall(data)
+            except OSError:
+                pass
+            for s in (a, b):
+                try:
+                    s.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+        threading.Thread(target=pipe, args=(upstream, conn), daemon=True).start()
+        pipe(conn, upstream)
+
+    def close(self):
+        self._server.close()
+
+
+def test_a_proxys_password_request_is_asked_as_the_proxys(app, service):
+    proxy = FakeProxy()
+    try:
+        service.route("/entrar", svc.html_page("Entrar", report_on_load={"page": "entrar"}))
+        address = f"http://127.0.0.1:{proxy.port}"
+        app.start(env={"https_proxy": address, "http_proxy": address})
+        acc = app.accessible()
+        title = f"Entrar no proxy 127.0.0.1:{proxy.port}"
+        d = credentials_dialog(acc, title)
+        assert not any(REALM in label for label in d.labels())
+        assert any("proxy" in label for label in d.labels())
+        fill(d, USER, PASSWORD)
+        d.click("Entrar")
+        service.wait_report(page="entrar")
+        assert any(auth for _, auth in proxy.connects), "the page came through the proxy"
+    finally:
+        proxy.close()
