@@ -2,6 +2,8 @@
 link shows where it leads, F7 offers caret browsing, and a server's request for a password gets
 the program's own dialog."""
 import base64
+import ctypes
+import time
 
 import pyatspi
 
@@ -45,6 +47,66 @@ def test_a_slow_load_shows_a_progress_bar_until_its_page_is_shown(app, service):
     gate.open(svc.html_page("Lento", report_on_load={"page": "lento"}))
     service.wait_report(page="lento")
     wait_until(lambda: not progress_bars(acc), 5, "the progress bar to go once the page is shown")
+
+
+class _CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def pointer_image():
+    """The picture of the pointer on screen, as the X server shows it (XFixes)."""
+    x = ctypes.CDLL("libX11.so.6")
+    xfixes = ctypes.CDLL("libXfixes.so.3")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    assert display, "no X display"
+    try:
+        image = xfixes.XFixesGetCursorImage(display)
+        c = image.contents
+        picture = (c.width, c.height, tuple(c.pixels[i] for i in range(c.width * c.height)))
+        x.XFree(image)
+        return picture
+    finally:
+        x.XCloseDisplay(display)
+
+
+def test_the_pointer_over_a_slowly_loading_page_is_the_busy_one(app, service):
+    gate = service.route("/lento", svc.Gate())
+    link = ('<a href="/outra" style="position:absolute;left:500px;top:300px;width:300px;height:60px;'
+            'display:block">outra</a>')
+    w, acc = start_on(app, service, open_button("/lento") + link)
+    over_link = "https://www.orvellumatra.com.br/outra"
+    hover(w, 900, 500)  # the page's background: the page's own pointer, the arrow
+    wait_until(lambda: over_link not in link_texts(acc), 5, "the pointer off the link")
+    arrow = wait_until(pointer_image, 5, "the pointer's picture")
+    hover(w, 600, 330)
+    wait_until(lambda: over_link in link_texts(acc), 5, "the pointer on the link")
+    hand = wait_until(lambda: (lambda p: p if p != arrow else None)(pointer_image()), 5, "the link's pointer")
+    hover(w, 900, 500)
+    wait_until(lambda: pointer_image() == arrow, 5, "the arrow again")
+
+    a11y.click(acc.web_button(OPEN_BUTTON, "Entrar"))
+    gate.wait_held()
+    wait_until(lambda: progress_bars(acc), 5, "a progress bar while the page does not answer")
+    wait_until(lambda: pointer_image() not in (arrow, hand), 5, "the busy pointer (animated: its pictures change)")
+    # Over the link the page asks for its hand again; the busy pointer stays.
+    hover(w, 600, 330)
+    wait_until(lambda: over_link in link_texts(acc), 5, "the page to see the pointer on the link")
+    deadline = time.monotonic() + 1.0
+    while time.monotonic() < deadline:
+        assert pointer_image() not in (arrow, hand), "the page's pointer came back during the load"
+
+    gate.open(svc.html_page("Lento", report_on_load={"page": "lento"}))
+    service.wait_report(page="lento")
+    hover(w, 900, 500)
+    wait_until(lambda: pointer_image() == arrow, 5, "the arrow again once the page is there")
 
 
 def test_esc_stops_a_slow_load_and_the_page_stays(app, service):

@@ -13,6 +13,9 @@ struct LoadProgress {
   GtkWidget* bar = nullptr;  // owned by the overlay
   guint timer = 0;
   bool shown = false;
+  Ref<GdkCursor> busy;         // made when first shown
+  Ref<GdkCursor> page_cursor;  // the page's pointer, to come back when the load is over
+  gulong cursor_handler = 0;   // on the view's window, while shown
 };
 
 namespace {
@@ -21,15 +24,40 @@ constexpr guint delay_ms = 500;
 
 LoadProgress* progress_of(gpointer data) { return static_cast<LoadProgress*>(data); }
 
+GdkWindow* view_window(const LoadProgress& p) {
+  return p.window->view ? gtk_widget_get_window(GTK_WIDGET(p.window->view)) : nullptr;
+}
+
+// The engine sets the page's pointer on the view's window whenever the page under the pointer
+// asks for another one (as it moves over a link, text or a button); while the load is slow,
+// the busy pointer takes that place again at once, and the page's last one comes back after.
+void on_cursor_changed(GObject* object, GParamSpec*, gpointer data) {
+  LoadProgress& p = *progress_of(data);
+  GdkWindow* gdk = GDK_WINDOW(object);
+  GdkCursor* now = gdk_window_get_cursor(gdk);
+  if (!p.shown || now == p.busy.get()) return;
+  p.page_cursor = Ref<GdkCursor>::retain(now);
+  gdk_window_set_cursor(gdk, p.busy.get());
+}
+
 void set_busy_pointer(LoadProgress& p, bool busy) {
-  if (!p.window->view) return;
-  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(p.window->view));
+  GdkWindow* gdk = view_window(p);
   if (!gdk) return;
-  // The engine sets the page's own pointer only when the page changes it (on the next link or
-  // text under the pointer); until then, and after it gives way, this one shows.
-  Ref<GdkCursor> cursor = busy ? Ref<GdkCursor>::adopt(gdk_cursor_new_from_name(gdk_window_get_display(gdk), "progress"))
-                               : Ref<GdkCursor>();
-  gdk_window_set_cursor(gdk, cursor.get());
+  if (!busy) {
+    if (p.cursor_handler) g_signal_handler_disconnect(gdk, p.cursor_handler);
+    p.cursor_handler = 0;
+    gdk_window_set_cursor(gdk, p.page_cursor.get());
+    p.page_cursor = {};
+    return;
+  }
+  if (!p.busy) {
+    GdkDisplay* display = gdk_window_get_display(gdk);
+    p.busy = Ref<GdkCursor>::adopt(gdk_cursor_new_from_name(display, "progress"));
+    if (!p.busy) p.busy = Ref<GdkCursor>::adopt(gdk_cursor_new_for_display(display, GDK_WATCH));
+  }
+  p.page_cursor = Ref<GdkCursor>::retain(gdk_window_get_cursor(gdk));
+  gdk_window_set_cursor(gdk, p.busy.get());
+  p.cursor_handler = g_signal_connect(gdk, "notify::cursor", G_CALLBACK(on_cursor_changed), &p);
 }
 
 void stop_timer(LoadProgress& p) {
@@ -99,7 +127,12 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
   return TRUE;
 }
 
-void on_destroy(GtkWidget*, gpointer data) { stop_timer(*progress_of(data)); }
+void on_destroy(GtkWidget*, gpointer data) {
+  LoadProgress& p = *progress_of(data);
+  stop_timer(p);
+  if (GdkWindow* gdk = view_window(p); gdk && p.cursor_handler) g_signal_handler_disconnect(gdk, p.cursor_handler);
+  p.cursor_handler = 0;
+}
 
 }  // namespace
 
