@@ -177,7 +177,7 @@ class Window {
   // Asks for a user name and password in a dialog attached to the window, without blocking the
   // caller; `on_answer` runs on the UI thread once, with nothing when the user cancelled or the
   // window went away.
-  void ask_credentials(CredentialsDialog dialog, std::function<void(std::optional<Credentials>)> on_answer);
+  void ask_credentials(const CredentialsDialog& dialog, std::function<void(std::optional<Credentials>)> on_answer);
   // Loads an address in the window's web view (the navigation hook is asked as for any load).
   void load(const std::string& url);
   // The same, in place of the page the window shows: its history entry is taken over, so Back

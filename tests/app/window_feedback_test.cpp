@@ -59,10 +59,7 @@ struct Authentication : ProgramTest {
 
   void SetUp() override {
     ProgramTest::SetUp();
-    platform::WindowOptions options;
-    options.label = "principal";
-    ASSERT_TRUE(handle.build_window(options));
-    window = record->windows.at("principal");
+    window = bare_main_window();
   }
   void request(platform::AuthenticationRequest r) {
     platform::Window w(window);

@@ -173,16 +173,20 @@ def test_a_link_under_the_pointer_or_in_the_focus_says_where_it_goes(app, servic
     wait_until(lambda: LINKS[1][1] in link_texts(acc), 5, "the focused link's text")
 
 
-def test_the_link_text_moves_out_of_the_pointers_way(app, service):
-    # A link along the bottom of the view: the pointer on it covers the text's usual place.
-    body = '<a href="https://estranho.test/rodape" style="position:fixed;left:0;bottom:0;width:300px;height:30px">x</a>'
+def test_a_long_link_text_is_elided_and_moves_out_of_the_pointers_way(app, service):
+    # A link along the bottom of the view, to an address far wider than the window: the pointer
+    # on it covers the text's usual place.
+    href = "https://estranho.test/rodape/" + "x" * 400
+    body = f'<a href="{href}" style="position:fixed;left:0;bottom:0;width:300px;height:30px">x</a>'
     w, acc = start_on(app, service, body)
     g = w.geometry()
     hover(w, 20, g["height"] - 10)
-    said = "Abre no navegador: https://estranho.test/rodape"
+    said = "Abre no navegador: " + href
     label = wait_until(lambda: next((a for a in showing_of_role(acc, pyatspi.ROLE_LABEL) if a11y.text_of(a) == said), None),
                        5, "the foreign link's text")
-    wait_until(lambda: a11y.extents(label)[0] > g["width"] // 2, 5, "the text on the right, away from the pointer")
+    wait_until(lambda: a11y.extents(label)[0] > 40, 5, "the text on the right, away from the pointer at x=20")
+    x, y, width, height = a11y.extents(label)
+    assert width <= g["width"] * 0.6 and x + width <= g["width"], "elided to a part of the window's width"
 
 
 # ---- Caret browsing -----------------------------------------------------------------------------
@@ -376,3 +380,15 @@ def test_a_proxys_password_request_is_asked_as_the_proxys(app, service):
         assert any(auth for _, auth in proxy.connects), "the page came through the proxy"
     finally:
         proxy.close()
+
+
+def test_a_stopped_load_takes_its_password_dialog_away(app, service):
+    service.route("/restrito", guarded)
+    w, acc = start_on(app, service, open_button("/restrito"))
+    a11y.click(acc.web_button(OPEN_BUTTON, "Entrar"))
+    d = credentials_dialog(acc, "Entrar em www.orvellumatra.com.br")
+    wait_until(lambda: progress_bars(acc), 5, "the load that waits for the password")
+    w.key("Escape")  # in the main window: the load stops
+    d.wait_closed()
+    acc.wait_text(OPEN_BUTTON, "Entrar")
+    assert service.reports_matching(page="negado") == [] and service.reports_matching(page="restrito") == []

@@ -65,7 +65,8 @@ void answer(Pending& p, const std::optional<Credentials>& credentials) {
 void on_cancelled(WebKitAuthenticationRequest*, gpointer data) {
   Pending& p = **static_cast<std::shared_ptr<Pending>*>(data);
   p.done = true;
-  p.request = {};
+  // Our reference goes once the engine's emission is over.
+  later([request = std::exchange(p.request, {})] {});
   auto w = p.window.lock();
   if (!w || !w->authentication) return;
   for (GtkWidget* dialog : std::vector(w->authentication->dialogs)) gtk_widget_destroy(dialog);
@@ -158,7 +159,7 @@ GtkWidget* labelled_entry(GtkGrid* grid, int row, const std::string& text) {
 }  // namespace
 }  // namespace gtk
 
-void Window::ask_credentials(CredentialsDialog spec, std::function<void(std::optional<Credentials>)> on_answer) {
+void Window::ask_credentials(const CredentialsDialog& spec, std::function<void(std::optional<Credentials>)> on_answer) {
   auto w = record_.lock();
   if (!w || !w->window) {
     if (on_answer) on_answer(std::nullopt);

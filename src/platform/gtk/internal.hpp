@@ -171,6 +171,10 @@ void find_bar_attach(WindowRecord& window);
 void find_bar_open(WindowRecord& window);
 void find_bar_step(WindowRecord& window, bool backwards);
 
+// Puts `widget` over the page in the window's overlay (platform/gtk/window.cpp): hidden until
+// shown, and the pointer goes through it to the page.
+void add_over_page(WindowRecord& window, GtkWidget* widget);
+
 // Loading (platform/gtk/load_progress.cpp): the progress bar and busy pointer of a slow load of
 // the top frame, and Esc to stop it.
 void load_progress_attach(WindowRecord& window);

@@ -166,10 +166,7 @@ void link_preview_attach_view(WindowRecord& w) {
   gtk_style_context_add_class(style, GTK_STYLE_CLASS_LEFT);
   gtk_container_add(GTK_CONTAINER(p->box), p->label);
   gtk_widget_show(p->label);
-  gtk_widget_set_no_show_all(p->box, TRUE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), p->box);
-  // The pointer goes through it to the page.
-  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(w.overlay), p->box, TRUE);
+  add_over_page(w, p->box);
 
   LinkPreview* raw = p.get();
   w.link_preview = std::move(p);

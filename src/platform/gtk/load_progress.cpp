@@ -145,9 +145,7 @@ void load_progress_attach(WindowRecord& w) {
   gtk_style_context_add_class(gtk_widget_get_style_context(p->bar), "osd");
   gtk_widget_set_valign(p->bar, GTK_ALIGN_START);
   gtk_widget_set_halign(p->bar, GTK_ALIGN_FILL);
-  gtk_widget_set_no_show_all(p->bar, TRUE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), p->bar);
-  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(w.overlay), p->bar, TRUE);
+  add_over_page(w, p->bar);
 
   LoadProgress* raw = p.get();
   w.load_progress = std::move(p);

@@ -80,6 +80,12 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
 
 }  // namespace
 
+void add_over_page(WindowRecord& w, GtkWidget* widget) {
+  gtk_widget_set_no_show_all(widget, TRUE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), widget);
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(w.overlay), widget, TRUE);
+}
+
 gboolean route_navigation(WindowRecord& w, WebKitPolicyDecision* decision, const std::string& uri, Route route) {
   if (route == Route::load) return FALSE;
   w.program_load = false;  // a refused load of the program's own leaves nothing to skip
