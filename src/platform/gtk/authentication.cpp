@@ -159,14 +159,14 @@ GtkWidget* labelled_entry(GtkGrid* grid, int row, const std::string& text) {
 }  // namespace
 }  // namespace gtk
 
-void Window::ask_credentials(const CredentialsDialog& spec, std::function<void(std::optional<Credentials>)> on_answer) {
+void Window::ask_credentials(const CredentialsDialog& texts, std::function<void(std::optional<Credentials>)> on_answer) {
   auto w = record_.lock();
   if (!w || !w->window) {
     if (on_answer) on_answer(std::nullopt);
     return;
   }
   GtkWidget* dialog = gtk_dialog_new();
-  gtk_window_set_title(GTK_WINDOW(dialog), spec.title.c_str());  // also its accessible name
+  gtk_window_set_title(GTK_WINDOW(dialog), texts.title.c_str());  // also its accessible name
   gtk_window_set_transient_for(GTK_WINDOW(dialog), w->window);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
@@ -176,7 +176,7 @@ void Window::ask_credentials(const CredentialsDialog& spec, std::function<void(s
   GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
   gtk_container_set_border_width(GTK_CONTAINER(dialog), 6);
   gtk_box_set_spacing(GTK_BOX(area), 12);
-  GtkWidget* message = gtk_label_new(spec.message.c_str());
+  GtkWidget* message = gtk_label_new(texts.message.c_str());
   gtk_label_set_line_wrap(GTK_LABEL(message), TRUE);
   gtk_label_set_max_width_chars(GTK_LABEL(message), 50);
   gtk_label_set_xalign(GTK_LABEL(message), 0);
@@ -184,14 +184,14 @@ void Window::ask_credentials(const CredentialsDialog& spec, std::function<void(s
   GtkWidget* grid = gtk_grid_new();
   gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
   gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
-  asked->user = gtk::labelled_entry(GTK_GRID(grid), 0, spec.user_label);
-  gtk_entry_set_text(GTK_ENTRY(asked->user), spec.user.c_str());
-  asked->password = gtk::labelled_entry(GTK_GRID(grid), 1, spec.password_label);
+  asked->user = gtk::labelled_entry(GTK_GRID(grid), 0, texts.user_label);
+  gtk_entry_set_text(GTK_ENTRY(asked->user), texts.user.c_str());
+  asked->password = gtk::labelled_entry(GTK_GRID(grid), 1, texts.password_label);
   gtk_entry_set_visibility(GTK_ENTRY(asked->password), FALSE);
   gtk_entry_set_input_purpose(GTK_ENTRY(asked->password), GTK_INPUT_PURPOSE_PASSWORD);
   gtk_container_add(GTK_CONTAINER(area), grid);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), spec.cancel_label.c_str(), GTK_RESPONSE_REJECT);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), spec.confirm_label.c_str(), GTK_RESPONSE_ACCEPT);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), texts.cancel_label.c_str(), GTK_RESPONSE_REJECT);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), texts.confirm_label.c_str(), GTK_RESPONSE_ACCEPT);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
   g_signal_connect(dialog, "response", G_CALLBACK(gtk::on_credentials_response), asked);
@@ -199,7 +199,7 @@ void Window::ask_credentials(const CredentialsDialog& spec, std::function<void(s
                         [](gpointer p, GClosure*) { delete static_cast<gtk::AskedCredentials*>(p); }, GConnectFlags(0));
   gtk::state_of(*w).dialogs.push_back(dialog);
   gtk_widget_show_all(dialog);
-  gtk_widget_grab_focus(spec.user.empty() ? asked->user : asked->password);
+  gtk_widget_grab_focus(texts.user.empty() ? asked->user : asked->password);
 }
 
 }  // namespace platform
