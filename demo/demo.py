@@ -5,6 +5,7 @@ are recorders, and the program on the user's display. Started by demo/run.sh ins
 Prints to the terminal what the program does that a user would otherwise see elsewhere: the
 service's requests, every address handed to the system, every file that lands in Baixados.
 DEMO_SMOKE=1 ends the demo once its page has run in the program (a check of the demo itself)."""
+import base64
 import json
 import os
 import signal
@@ -17,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 
+from harness import pages  # noqa: E402
 from harness import service as svc  # noqa: E402
 from harness.home import Home  # noqa: E402
 
@@ -70,6 +72,16 @@ def make_home():
     return home
 
 
+def restrita(req):
+    """A page behind a user name and password (HTTP Basic): demo / demo."""
+    if req.headers.get("Authorization") == "Basic " + base64.b64encode(b"demo:demo").decode():
+        return svc.html_page("Área restrita", "<h1>Área restrita</h1>"
+                             '<p><a href="/entrar">Voltar à página de entrada</a></p>')
+    return svc.html_page("Acesso negado", "<h1>Acesso negado</h1><p>O servidor respondeu 401.</p>"
+                         '<p><a href="/entrar">Voltar à página de entrada</a></p>', status=401,
+                         headers={"WWW-Authenticate": 'Basic realm="demo"'})
+
+
 def routes(service, home):
     def estado(_req):
         return svc.json_reply({"entregas": [[ROLE_NAMES.get(role, role), arg] for role, arg in home.recorded()],
@@ -85,6 +97,10 @@ def routes(service, home):
         tiny_pdf("Relatorio de demonstracao - novo"), content_type="application/pdf",
         headers={"Content-Disposition": 'attachment; filename="relatorio.pdf"'}))
     service.route("/demo/estado", estado)
+    service.route("/demo/lenta", svc.Reply(pages.page("Página lenta", "<h1>Página lenta</h1>"
+                                                      '<p><a href="/entrar">Voltar à página de entrada</a></p>'),
+                                           delay=4.0))
+    service.route("/demo/restrita", restrita)
     service.route("/desktop/versao.json", svc.json_reply(PUBLISHED))
     service.route("/baixar", svc.html_page("Baixar", "<h1>Baixar o Orvel Lumatra</h1>"))
 

@@ -91,7 +91,7 @@ void proxima(const std::shared_ptr<Perguntas>& e) {
     platform::Window janela = p.janela;
     const std::string host = p.host;
     platform::Question pergunta{pergunta_permissao(host, faltam), std::string(core::textos::permitir),
-                                std::string(core::textos::bloquear)};
+                                std::string(core::textos::bloquear), {}};
     janela.ask(std::move(pergunta),
                [e, host, faltam](platform::Answer resposta) { ao_responder(e, host, faltam, resposta); });
     return;  // the answer goes on with the queue

@@ -1,5 +1,6 @@
 #include "app/run.hpp"
 
+#include "app/authentication.hpp"
 #include "app/page_dialogs.hpp"
 #include "app/equipar_janela.hpp"
 #include "app/ganchos.hpp"
@@ -32,6 +33,8 @@ platform::Result<void> setup(platform::App& app, const core::Configuracao& confi
   main.on_process_gone = reload_or_notice(configuracao.origem_local);
   main.on_load_failed = notice_on_load_failure(configuracao.origem_local);
   main.on_page_dialog = page_dialog_hook(configuracao.identidade.product_name);
+  main.load_progress = true;
+  main.on_authentication = authentication_hook();
 
   platform::Result<platform::Window> window = app.build_window(std::move(main));
   if (!window) return std::unexpected(window.error());

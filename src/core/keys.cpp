@@ -30,6 +30,7 @@ constexpr std::array bindings{
     Binding{"g", ctrl, KeyAction::find_next, false},
     Binding{"g", ctrl_shift, KeyAction::find_previous, false},
     Binding{"p", ctrl, KeyAction::print, false},
+    Binding{"F7", plain, KeyAction::caret_browsing, false},
 };
 
 }  // namespace

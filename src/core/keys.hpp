@@ -19,6 +19,7 @@ enum class KeyAction {
   find_next,
   find_previous,
   print,
+  caret_browsing,  // F7: the text cursor that the arrow keys move
 };
 
 struct Modifiers {

@@ -68,6 +68,29 @@ inline constexpr std::string_view novidades = "Novidades: {notas}";
 inline constexpr std::string_view baixar_agora = "Baixar agora";
 inline constexpr std::string_view depois = "Depois";
 
+// Over the page: where a link under the pointer or the keyboard focus leads, when that is not
+// the window ("{endereco}" is the link's address).
+inline constexpr std::string_view abre_no_navegador = "Abre no navegador: {endereco}";
+inline constexpr std::string_view abre_no_email = "Abre no programa de e-mail: {endereco}";
+inline constexpr std::string_view abre_no_telefone = "Abre no programa de telefone: {endereco}";
+inline constexpr std::string_view abre_nas_mensagens = "Abre no programa de mensagens: {endereco}";
+
+// The question of F7.
+inline constexpr std::string_view pergunta_cursor = "Ativar a navegação com cursor?";
+inline constexpr std::string_view explicacao_cursor = "Com ela, um cursor se move pelo texto das páginas com as setas do teclado.";
+inline constexpr std::string_view ativar = "Ativar";
+
+// The dialog that asks for a server's or a proxy's user name and password; "{host}" is the
+// server's host, "{proxy}" the proxy's host and port. Never the server's own words (its realm).
+inline constexpr std::string_view entrar_em = "Entrar em {host}";
+inline constexpr std::string_view site_pede = "{host} pede um usuário e uma senha.";
+inline constexpr std::string_view entrar_no_proxy = "Entrar no proxy {proxy}";
+inline constexpr std::string_view proxy_pede = "O proxy da rede, {proxy}, pede um usuário e uma senha para abrir páginas.";
+inline constexpr std::string_view nao_aceitos = "O usuário ou a senha não foram aceitos. Tente de novo.";
+inline constexpr std::string_view usuario = "Usuário";
+inline constexpr std::string_view senha = "Senha";
+inline constexpr std::string_view entrar = "Entrar";
+
 // The line on the standard error when the program cannot start (no display), before the reason.
 inline constexpr std::string_view erro_ao_abrir = "erro ao abrir o {produto}";
 

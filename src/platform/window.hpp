@@ -10,6 +10,7 @@
 
 #include "core/context_menu.hpp"
 #include "core/keys.hpp"
+#include "platform/authentication.hpp"
 #include "platform/dialog.hpp"
 #include "platform/download.hpp"
 #include "platform/permission.hpp"
@@ -65,6 +66,10 @@ struct FileChooserTexts {
   std::string page_filter;    // the filter made of the input's accept list
   std::string all_files;      // and the one that shows every file
 };
+
+// The text that tells the user where a link of the page leads, shown while the pointer is over it
+// or the keyboard's focus is on it; empty: nothing is shown.
+using LinkPreviewHook = std::function<std::string(const std::string& url)>;
 
 enum class PageLoad { started, finished };
 using PageLoadHook = std::function<void(Window&, PageLoad)>;
@@ -139,6 +144,16 @@ struct WindowOptions {
   // None: no dialog shows; an alert is dropped, confirm answers false, prompt null, and a page is
   // always left.
   PageDialogHook on_page_dialog;
+  // From half a second after a load of the top frame starts until it has finished, a thin
+  // progress bar along the top of the view and the busy pointer over it; Esc stops the load.
+  // Loads of the program's own pages (the asset scheme) show nothing.
+  bool load_progress = false;
+  LinkPreviewHook link_preview;  // none: links show nothing
+  // The engine's caret browsing (a text cursor that the arrow keys move) on F7, after this
+  // question; F7 again turns it off. None: F7 does nothing. Needs the window keys.
+  std::optional<Question> caret_browsing;
+  // None: every request goes on without credentials (the server's own answer shows).
+  AuthenticationHook on_authentication;
 };
 
 // The backend's own record of one open window.
@@ -160,6 +175,10 @@ class Window {
   // Shows a page's dialog attached to the window, without blocking the caller; `on_result` runs
   // on the UI thread once (not confirmed when the window is gone or goes).
   void show_page_dialog(PageDialog dialog, std::function<void(PageDialogResult)> on_result);
+  // Asks for a user name and password in a dialog attached to the window, without blocking the
+  // caller; `on_answer` runs on the UI thread once, with nothing when the user cancelled or the
+  // window went away.
+  void ask_credentials(const CredentialsDialog& dialog, std::function<void(std::optional<Credentials>)> on_answer);
   // Loads an address in the window's web view (the navigation hook is asked as for any load).
   void load(const std::string& url);
   // The same, in place of the page the window shows: its history entry is taken over, so Back

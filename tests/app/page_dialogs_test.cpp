@@ -21,10 +21,7 @@ struct Dialogos : ProgramTest {
 
   void SetUp() override {
     ProgramTest::SetUp();
-    platform::WindowOptions options;
-    options.label = "principal";
-    ASSERT_TRUE(handle.build_window(options));
-    window = record->windows.at("principal");
+    window = bare_main_window();
   }
 
   // The page opens a dialog; its answer lands in `answers`.

@@ -18,4 +18,12 @@ struct ProgramTest : ::testing::Test {
     EXPECT_EQ(record->built.size(), 1u);
     return *record->built.at(0);
   }
+
+  // A bare main window, for hooks that the test calls itself.
+  std::shared_ptr<platform::WindowRecord> bare_main_window() {
+    platform::WindowOptions options;
+    options.label = "principal";
+    EXPECT_TRUE(handle.build_window(options));
+    return record->windows.at("principal");
+  }
 };

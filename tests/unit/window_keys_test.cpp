@@ -39,6 +39,8 @@ const KeyCase key_cases[] = {
     {"g", ctrl, KeyAction::find_next, KeyAction::find_next},
     {"g", ctrl_shift, KeyAction::find_previous, KeyAction::find_previous},
     {"p", ctrl, KeyAction::print, KeyAction::print},
+    {"F7", none, KeyAction::caret_browsing, KeyAction::caret_browsing},
+    {"F7", shift, KeyAction::none, KeyAction::none},
     // Backspace edits text and never walks the history, with or without Shift.
     {"BackSpace", none, KeyAction::none, KeyAction::none},
     {"BackSpace", shift, KeyAction::none, KeyAction::none},

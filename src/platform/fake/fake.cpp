@@ -122,6 +122,15 @@ void Window::show_page_dialog(PageDialog dialog, std::function<void(PageDialogRe
   w->page_dialogs.push_back({std::move(dialog), std::move(on_result)});
 }
 
+void Window::ask_credentials(const CredentialsDialog& dialog, std::function<void(std::optional<Credentials>)> on_answer) {
+  auto w = record_.lock();
+  if (!w || !w->open) {
+    if (on_answer) on_answer(std::nullopt);
+    return;
+  }
+  w->credentials_dialogs.push_back({dialog, std::move(on_answer)});
+}
+
 namespace {
 std::vector<std::string>& language_names() {
   static std::vector<std::string> names{"C"};

@@ -44,6 +44,13 @@ struct WindowRecord {
     bool answered = false;
   };
   std::vector<PageDialogShown> page_dialogs;
+  // The credentials dialogs shown in the window, in order; a test answers them through
+  // `on_answer`.
+  struct CredentialsAsked {
+    CredentialsDialog dialog;
+    std::function<void(std::optional<Credentials>)> on_answer;
+  };
+  std::vector<CredentialsAsked> credentials_dialogs;
   std::weak_ptr<AppRecord> app;  // for close(), which takes the window off the open ones
 };
 

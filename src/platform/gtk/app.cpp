@@ -54,6 +54,9 @@ Ref<WebKitWebContext> make_context(AppRecord& app) {
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
                                                cookies.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
+  // Passwords that pages' servers and proxies ask for are never written to the desktop's
+  // keyring: they last as long as the run (platform/gtk/authentication.cpp).
+  webkit_website_data_manager_set_persistent_credential_storage_enabled(manager.get(), FALSE);
   auto context = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   // Page processes run in the engine's sandbox (bubblewrap, a seccomp filter, D-Bus through
   // xdg-dbus-proxy): own mount, network, pid and user namespaces, no home folder beyond the

@@ -140,14 +140,11 @@ void build(FindBar& f) {
 
 }  // namespace
 
-GtkWidget* find_bar_wrap(WindowRecord& w) {
+void find_bar_attach(WindowRecord& w) {
   auto f = std::make_shared<FindBar>();
   f->window = &w;
-  f->overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(f->overlay), GTK_WIDGET(w.view));
-  GtkWidget* overlay = f->overlay;
+  f->overlay = w.overlay;
   w.find_bar = std::move(f);
-  return overlay;
 }
 
 void find_bar_open(WindowRecord& w) {

@@ -20,6 +20,9 @@ namespace platform {
 namespace gtk {
 using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
 struct FindBar;
+struct LoadProgress;
+struct LinkPreview;
+struct Authentication;
 struct PageDialogState;
 struct Quitting;
 }  // namespace gtk
@@ -37,6 +40,7 @@ struct WindowRecord {
   WindowOptions options;  // options.label names the window
   GtkWindow* window = nullptr;     // owned by GTK (the application holds it until it is destroyed)
   WebKitWebView* view = nullptr;   // owned by the window
+  GtkWidget* overlay = nullptr;    // holds the view and what shows over it; owned by the window
   std::weak_ptr<AppRecord> app;
   std::weak_ptr<WindowRecord> self;
 
@@ -53,6 +57,10 @@ struct WindowRecord {
   std::optional<FileInputNote> file_input;
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
   std::shared_ptr<gtk::PageDialogState> page_dialogs;  // platform/gtk/page_dialogs.cpp
+  std::shared_ptr<gtk::LoadProgress> load_progress;    // platform/gtk/load_progress.cpp
+  std::shared_ptr<gtk::LinkPreview> link_preview;      // platform/gtk/link_preview.cpp
+  std::shared_ptr<gtk::Authentication> authentication;  // platform/gtk/authentication.cpp
+  bool caret_question = false;  // the question before caret browsing is on screen
   bool page_gone = false;         // the page process ended and no page has committed since
   bool filter_active = false;     // the document filter is in the view's content manager
   // The latest navigations whose answer was left to the document filter, oldest first.
@@ -158,11 +166,30 @@ void downloads_attach_view(WindowRecord& window);
 // Window keys (platform/gtk/keys.cpp): the key table's actions on the window and its view.
 void keys_attach(WindowRecord& window);
 
-// Find bar (platform/gtk/find_bar.cpp): a search bar over the view. `find_bar_wrap` returns
-// the widget to put in the window in place of the bare view.
-GtkWidget* find_bar_wrap(WindowRecord& window);
+// Find bar (platform/gtk/find_bar.cpp): a search bar in the window's overlay.
+void find_bar_attach(WindowRecord& window);
 void find_bar_open(WindowRecord& window);
 void find_bar_step(WindowRecord& window, bool backwards);
+
+// Puts `widget` over the page in the window's overlay (platform/gtk/window.cpp): hidden until
+// shown, and the pointer goes through it to the page.
+void add_over_page(WindowRecord& window, GtkWidget* widget);
+
+// Loading (platform/gtk/load_progress.cpp): the progress bar and busy pointer of a slow load of
+// the top frame, and Esc to stop it.
+void load_progress_attach(WindowRecord& window);
+
+// Where a link leads (platform/gtk/link_preview.cpp): the address of the link under the pointer
+// or in the keyboard's focus, at the bottom of the view. Its content manager learns of focused
+// links.
+void link_preview_attach(WindowRecord& window, WebKitUserContentManager* ucm);
+void link_preview_attach_view(WindowRecord& window);
+
+// Caret browsing (platform/gtk/caret_browsing.cpp): F7 asks, then turns it on; F7 again, off.
+void caret_browsing_toggle(WindowRecord& window);
+
+// HTTP authentication (platform/gtk/authentication.cpp): the view's authenticate signal.
+void authentication_attach_view(WindowRecord& window);
 
 // Context menu (platform/gtk/context_menu.cpp): the window's filter over the engine's items.
 void context_menu_attach(WindowRecord& window);

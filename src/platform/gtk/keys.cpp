@@ -38,6 +38,9 @@ void run(WindowRecord& w, core::KeyAction action) {
     case core::KeyAction::print:
       print_dialog_show(w);
       break;
+    case core::KeyAction::caret_browsing:
+      caret_browsing_toggle(w);
+      break;
   }
 }
 

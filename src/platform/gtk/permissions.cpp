@@ -132,6 +132,8 @@ void Window::ask(Question question, std::function<void(Answer)> on_answer) {
     // Named by its title for screen readers, not by its type ("Question").
     atk_object_set_name(gtk_widget_get_accessible(dialog), title);
   }
+  if (!question.detail.empty())
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", question.detail.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), question.refuse_label.c_str(), GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), question.confirm_label.c_str(), GTK_RESPONSE_ACCEPT);
   // Enter on a question that came up under the user's typing must not grant anything.

@@ -80,6 +80,12 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
 
 }  // namespace
 
+void add_over_page(WindowRecord& w, GtkWidget* widget) {
+  gtk_widget_set_no_show_all(widget, TRUE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), widget);
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(w.overlay), widget, TRUE);
+}
+
 gboolean route_navigation(WindowRecord& w, WebKitPolicyDecision* decision, const std::string& uri, Route route) {
   if (route == Route::load) return FALSE;
   w.program_load = false;  // a refused load of the program's own leaves nothing to skip
@@ -183,6 +189,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   WindowRecord* w = record_of(data);
   w->window = nullptr;
   w->view = nullptr;
+  w->overlay = nullptr;
   if (auto app = w->app.lock()) app->windows.erase(w->options.label);
 }
 
@@ -208,6 +215,7 @@ Result<Window> App::build_window(WindowOptions options) {
   if (!o.document_filter.empty()) document_filter_attach(*record_, *w, ucm.get());
   spelling_attach_view(*record_, ucm.get());
   file_chooser_attach(*w, ucm.get());
+  if (o.link_preview) link_preview_attach(*w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
@@ -233,9 +241,12 @@ Result<Window> App::build_window(WindowOptions options) {
   if (o.min_inner_width || o.min_inner_height)
     gtk_widget_set_size_request(GTK_WIDGET(w->view), o.min_inner_width ? static_cast<int>(*o.min_inner_width) : -1,
                                 o.min_inner_height ? static_cast<int>(*o.min_inner_height) : -1);
-  // Windows with the find keys get the find bar over the view.
-  GtkWidget* content = o.keys != core::KeySet::none ? find_bar_wrap(*w) : GTK_WIDGET(w->view);
-  gtk_container_add(GTK_CONTAINER(w->window), content);
+  // What shows over the page (the find bar, the loading bar, where a link leads) lies in an
+  // overlay around the view. Windows with the find keys get the find bar.
+  w->overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(w->overlay), GTK_WIDGET(w->view));
+  gtk_container_add(GTK_CONTAINER(w->window), w->overlay);
+  if (o.keys != core::KeySet::none) find_bar_attach(*w);
 
   // The handlers get a plain pointer; the window and the view each keep the record alive for as
   // long as they exist, so the pointer outlives every signal they can emit.
@@ -275,6 +286,9 @@ Result<Window> App::build_window(WindowOptions options) {
   context_menu_attach(*w);
   print_dialog_attach(*w);
   recovery_attach(*w);
+  load_progress_attach(*w);
+  link_preview_attach_view(*w);
+  authentication_attach_view(*w);
 
   record_->windows.emplace(w->options.label, w);
   if (record_->window_state) window_state_attach(*record_, *w);
