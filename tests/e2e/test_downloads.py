@@ -167,6 +167,39 @@ def test_blob_and_data_download_links_are_saved_like_any_other(app, service, hom
     saved(home, "bytes.bin", b"\x00\x01\x02\x03\xff")
 
 
+# The page makes the bytes itself (a fixed pseudo-random sequence), hashes them and saves them
+# through a link it never puts into the document, as exports built in a page do.
+MADE_BY_PAGE = r"""<script>
+addEventListener('load', async function () {
+  var size = %d, bytes = new Uint8Array(size), x = 2463534242;
+  for (var i = 0; i < size; i++) { x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0; bytes[i] = x & 255; }
+  var digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  var hash = Array.from(digest, function (b) { return b.toString(16).padStart(2, '0'); }).join('');
+  var blob = new Blob([bytes], { type: 'application/octet-stream' }), a = document.createElement('a');
+  a.href = %s ? await new Promise(function (ok) { var r = new FileReader(); r.onload = function () { ok(r.result); }; r.readAsDataURL(blob); })
+              : URL.createObjectURL(blob);
+  a.download = 'exportacao.bin';
+  a.click();
+  report({ gerado: true, hash: hash });
+});
+</script>"""
+
+
+@pytest.mark.parametrize("kind, mb", [("blob", 5), ("blob", 50), ("blob", 200), ("data", 50)])
+def test_large_files_made_by_the_page_are_saved_whole(app, service, home, kind, mb):
+    size = mb << 20
+    service.route("/entrar", svc.html_page("Entrar", "<h1>Entrar</h1>",
+                                           head=MADE_BY_PAGE % (size, "true" if kind == "data" else "false")))
+    app.start()
+    made = service.wait_report(gerado=True, timeout=60)
+    path = os.path.join(home.downloads, "exportacao.bin")
+    wait_until(lambda: home.downloaded() == ["exportacao.bin"] and os.path.getsize(path) == size, 60,
+               "the whole file in Baixados")
+    with open(path, "rb") as f:
+        assert hashlib.file_digest(f, "sha256").hexdigest() == made["hash"]
+    app.accessible().assert_no_dialog(0.5)
+
+
 def test_a_plain_link_to_a_type_the_view_cannot_show_is_downloaded(app, service, home, page):
     body = b"PK\x05\x06" + b"\x00" * 18  # an empty zip archive
     service.route("/f/pacote.zip", svc.reply(body, content_type="application/zip"))

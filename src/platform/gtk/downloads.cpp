@@ -286,7 +286,18 @@ constexpr const char* link_script = R"JS(((channel) => {
     let url;
     try { url = new URL(click.href); } catch (e) { return false; }
     if (click.download !== null && ours(url)) {
-      handler.postMessage({ url: url.href, name: click.download });
+      const start = () => handler.postMessage({ url: url.href, name: click.download });
+      if (url.protocol !== 'blob:') {
+        start();
+        return true;
+      }
+      // The page's process hands a blob to the network process on a connection of its own, and
+      // a large one takes a while to get there; the download comes by way of this process and
+      // may overtake it, and then finds no blob. Asked on the page's connection first (one
+      // byte, and nothing read of the answer), the blob is there once the answer comes.
+      fetch(url.href, { headers: { Range: 'bytes=0-0' } })
+        .then((answer) => answer.body && answer.body.cancel(), () => {})
+        .finally(start);
       return true;
     }
     if (url.protocol === 'javascript:' || sameDocument(url)) return false;
