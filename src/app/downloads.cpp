@@ -12,12 +12,18 @@ void abrir_salvo(platform::App& app, const platform::DownloadResult& fim, const 
   app.open_path(salvo);
 }
 
-void avisar_falha(platform::App& app, const std::string& titulo) {
+constexpr const char* texto_da_falha = "Não foi possível salvar o arquivo. Tente de novo.";
+
+// One notice at a time: failures while it shows (a page's script retrying a broken export) add
+// no window of their own; once it is closed, the next failure shows it again.
+void avisar_falha(platform::App& app, const std::string& titulo, const std::shared_ptr<bool>& aviso_aberto) {
+  if (*aviso_aberto) return;
+  *aviso_aberto = true;
   platform::MessageDialog aviso;
   aviso.title = titulo;
-  aviso.message = "Não foi possível salvar o arquivo. Tente de novo.";
+  aviso.message = texto_da_falha;
   aviso.kind = platform::MessageKind::warning;
-  app.show_message(std::move(aviso));
+  app.show_message(std::move(aviso), [aviso_aberto](bool) { *aviso_aberto = false; });
 }
 
 }  // namespace
@@ -39,11 +45,12 @@ std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configur
     return em_uso->reservar(proposto, pedido.downloads_dir, pedido.exists, temp);
   };
 
-  hook->finished = [em_uso, titulo = configuracao.identidade.product_name](platform::App& app,
-                                                                    const platform::DownloadResult& fim) {
+  auto aviso_aberto = std::make_shared<bool>(false);
+  hook->finished = [em_uso, aviso_aberto, titulo = configuracao.identidade.product_name](
+                       platform::App& app, const platform::DownloadResult& fim) {
     if (fim.path) em_uso->liberar(*fim.path);
     if (!fim.success) {
-      avisar_falha(app, titulo);
+      avisar_falha(app, titulo, aviso_aberto);
       return;
     }
     if (fim.path) abrir_salvo(app, fim, *fim.path);

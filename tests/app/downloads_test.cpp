@@ -126,16 +126,24 @@ TEST_F(DownloadHook, OpensWhatWasSavedUnlessTheSystemWouldRunIt) {
 
 TEST_F(DownloadHook, AFailureShowsTheNoticeAndOpensNothing) {
   finished(em("x.pdf"), false);
-  finished(std::nullopt, false);
-  ASSERT_EQ(record->shown.size(), 2u);
-  for (const auto& shown : record->shown) {
-    EXPECT_EQ(shown.dialog.title, "Orvel Lumatra");
-    EXPECT_EQ(shown.dialog.message, "Não foi possível salvar o arquivo. Tente de novo.");
-    EXPECT_EQ(shown.dialog.kind, platform::MessageKind::warning);
-    EXPECT_EQ(shown.dialog.ok_label, std::nullopt);
-    EXPECT_EQ(shown.dialog.cancel_label, std::nullopt);
-  }
+  ASSERT_EQ(record->shown.size(), 1u);
+  const auto& shown = record->shown[0];
+  EXPECT_EQ(shown.dialog.title, "Orvel Lumatra");
+  EXPECT_EQ(shown.dialog.message, "Não foi possível salvar o arquivo. Tente de novo.");
+  EXPECT_EQ(shown.dialog.kind, platform::MessageKind::warning);
+  EXPECT_EQ(shown.dialog.ok_label, std::nullopt);
+  EXPECT_EQ(shown.dialog.cancel_label, std::nullopt);
   EXPECT_TRUE(record->opened_paths.empty());
+}
+
+TEST_F(DownloadHook, FailuresWhileTheNoticeShowsOpenNoSecondOne) {
+  finished(em("x.pdf"), false);
+  finished(std::nullopt, false);
+  finished(em("y.pdf"), false);
+  ASSERT_EQ(record->shown.size(), 1u);
+  platform::fake::answer(*record, 0, true);
+  finished(em("x.pdf"), false);
+  EXPECT_EQ(record->shown.size(), 2u);
 }
 
 TEST_F(DownloadHook, ASuccessWithoutAPathDoesNothing) {

@@ -60,6 +60,10 @@ def wait_opened(home, path, timeout=5):
     wait_until(lambda: path in opened(home), timeout, f"{path} to be opened")
 
 
+def notice_windows(app):
+    return [w for w in app.windows() if w.title == NOTICE_TITLE and "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+
+
 def wait_notice(app):
     """The failure notice, read over AT-SPI; checks its texts, its one button and that it
     belongs to no window."""
@@ -69,7 +73,7 @@ def wait_notice(app):
     assert len(d.buttons()) == 1, d.buttons()
     assert d.title() == NOTICE_TITLE
     assert d.name == NOTICE_TITLE, "named by its title over AT-SPI, not by its type"
-    dialogs = [w for w in app.windows() if w.title == NOTICE_TITLE and "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+    dialogs = notice_windows(app)
     assert dialogs and all(w.transient_for() is None for w in dialogs), "the notice is attached to a window"
     for w in dialogs:
         w.wait_centred()
@@ -264,6 +268,23 @@ def test_when_every_numbered_name_is_taken_the_notice_shows_and_no_file_changes(
     assert service.count("/f/r") == 1
     assert snapshot(home.downloads) == before
     assert opened(home) == []
+
+
+def test_failures_in_a_row_show_one_notice_at_a_time(app, service, home, page):
+    service.route("/f/quebrado", svc.broken(PDF * 50, content_type="application/pdf"))
+    start(app, page)
+    page.run(*[{"href": "/f/quebrado", "download": "quebrado.pdf"}] * 20, together=True)
+    notice = wait_notice(app)
+    wait_until(lambda: service.count("/f/quebrado") == 20, 10, "every request")
+    holds_for(lambda: len(notice_windows(app)) != 1 and notice_windows(app), 1.5, "more than one notice window")
+    notice.click(notice.buttons()[0])
+    notice.wait_closed()
+    wait_until(lambda: not notice_windows(app), 5, "the notice to close")
+    # Once it is closed, the next failure shows it again.
+    page.run({"href": "/f/quebrado", "download": "quebrado.pdf"})
+    wait_notice(app)
+    assert len(notice_windows(app)) == 1
+    assert home.downloaded() == []
 
 
 @pytest.fixture
