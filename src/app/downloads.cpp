@@ -1,5 +1,6 @@
 // The main window's download hook: every file goes straight into the downloads folder under a
-// free name, and is opened when it has been saved, unless the system would run it.
+// free name, and is opened when it has been saved, unless the system would run it. Closing the
+// window or quitting while downloads run asks first.
 #include "app/ganchos.hpp"
 #include "core/shown_document.hpp"
 #include "core/downloads.hpp"
@@ -26,6 +27,25 @@ void avisar_falha(platform::App& app, const std::string& titulo, const std::shar
   app.show_message(std::move(aviso), [aviso_aberto](bool) { *aviso_aberto = false; });
 }
 
+constexpr const char* continuar_baixando = "Continuar baixando";
+constexpr const char* sair = "Sair";
+
+// Asked before the window closes or the program quits while downloads run: nothing shows them
+// running, so this is the one moment the user could lose one unknowingly.
+platform::Question pergunta_ao_sair(int em_andamento) {
+  platform::Question pergunta;
+  if (em_andamento == 1) {
+    pergunta.text = "Um download ainda não terminou.";
+    pergunta.detail = "Se você sair agora, ele será cancelado.";
+  } else {
+    pergunta.text = std::to_string(em_andamento) + " downloads ainda não terminaram.";
+    pergunta.detail = "Se você sair agora, eles serão cancelados.";
+  }
+  pergunta.confirm_label = sair;
+  pergunta.refuse_label = continuar_baixando;
+  return pergunta;
+}
+
 }  // namespace
 
 std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configuracao& configuracao) {
@@ -36,13 +56,12 @@ std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configur
   auto hook = std::make_shared<platform::DownloadHook>();
 
   hook->requested = [em_uso](platform::App&, const platform::DownloadRequest& pedido) {
-    const auto temp = [&pedido](const std::string& destino) { return destino + pedido.temp_suffix; };
     // The document viewer's save gives every document one name: the document's own goes instead.
     std::string proposto = pedido.proposed_path;
     if (const auto& doc = pedido.shown_document)
       proposto = core::with_file_name(proposto, core::shown_document_name(doc->suggested_name, doc->address));
     // Nothing when every name is taken: the download is cancelled and the notice shows.
-    return em_uso->reservar(proposto, pedido.downloads_dir, pedido.exists, temp);
+    return em_uso->reservar(proposto, pedido.downloads_dir, pedido.exists, pedido.temp_paths);
   };
 
   auto aviso_aberto = std::make_shared<bool>(false);
@@ -55,6 +74,7 @@ std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configur
     }
     if (fim.path) abrir_salvo(app, fim, *fim.path);
   };
+  hook->before_closing = pergunta_ao_sair;
   return hook;
 }
 

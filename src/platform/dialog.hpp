@@ -25,6 +25,7 @@ struct Question {
   std::string text;
   std::string confirm_label;
   std::string refuse_label;  // also the default button
+  std::string detail = {};   // under the text, when not empty
 };
 enum class Answer { confirmed, refused, dismissed };  // dismissed: closed, or its window went away
 
