@@ -46,11 +46,10 @@ def snapshot(folder):
 
 
 def saved(home, name, body, folder=None, timeout=10):
-    """The path of a download that has ended with exactly `body` (until then the engine keeps an
-    empty file at the destination and writes "<name>.wkdownload" beside it)."""
+    """The path of a download that has ended with exactly `body` (until then it is written under
+    hidden names beside it)."""
     path = os.path.join(folder or home.downloads, name)
-    wait_until(lambda: os.path.exists(path) and not os.path.exists(path + ".wkdownload") and read(path) == body,
-               timeout, f"{path} to be saved")
+    wait_until(lambda: os.path.exists(path) and read(path) == body, timeout, f"{path} to be saved")
     return path
 
 
@@ -153,7 +152,7 @@ def test_a_name_with_path_parts_lands_inside_downloads_only(app, service, home, 
     service.route("/f/x", attachment(PDF, sent))
     start(app, page)
     page.run({"href": "/f/x"})
-    # The engine makes the (empty) destination a moment before its temporary file: wait for the bytes.
+    # While it arrives it is written under hidden names: wait for the one file with the bytes.
     wait_until(lambda: len(home.downloaded()) == 1 and read(os.path.join(home.downloads, home.downloaded()[0])) == PDF,
                10, "one file in Baixados")
     name = home.downloaded()[0]
@@ -321,7 +320,7 @@ def test_downloads_of_one_name_started_together_land_as_separate_files(app, serv
     gate.wait_held(5)
     gate.open()
     names = ["lento (2).pdf", "lento (3).pdf", "lento (4).pdf", "lento (5).pdf", "lento.pdf"]
-    # The engine keeps an empty file at the destination while it writes "<name>.wkdownload".
+    # While they arrive they are written under hidden names.
     wait_until(lambda: home.downloaded() == names, 30, "every download to end")
     paths = [os.path.join(home.downloads, n) for n in names]
     assert [read(p) == body for p in paths] == [True] * 5

@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>  // renameat2
 
 #include "core/downloads.hpp"
 #include "platform/gtk/internal.hpp"
@@ -581,9 +581,11 @@ void downloads_abandon(AppRecord& app, const WindowRecord* window) {
     d->abandoned = true;
     // The engine stops in its own process, a moment later: its files go now, while the program
     // may still end at once. The record keeps them until the next start, for what the engine
-    // might yet write.
-    webkit_download_cancel(d->download);
-    if (!d->hidden.empty()) remove_written(d->hidden);
+    // might yet write. (Held across the cancel, which may finish the download and let it go.)
+    const std::string hidden = d->hidden;
+    auto held = Ref<WebKitDownload>::retain(d->download);
+    webkit_download_cancel(held.get());
+    if (!hidden.empty()) remove_written(hidden);
   }
 }
 
