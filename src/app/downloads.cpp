@@ -1,5 +1,6 @@
 // The main window's download hook: every file goes straight into the downloads folder under a
-// free name, and is opened when it has been saved, unless the system would run it.
+// free name, and is opened when it has been saved, unless the system would run it. Closing the
+// window or quitting while downloads run asks first.
 #include "app/ganchos.hpp"
 #include "core/shown_document.hpp"
 #include "core/downloads.hpp"
@@ -13,12 +14,33 @@ void abrir_salvo(platform::App& app, const platform::DownloadResult& fim, const 
   app.open_path(salvo);
 }
 
-void avisar_falha(platform::App& app, const std::string& titulo) {
+// One notice at a time: failures while it shows (a page's script retrying a broken export) add
+// no window of their own; once it is closed, the next failure shows it again.
+void avisar_falha(platform::App& app, const std::string& titulo, const std::shared_ptr<bool>& aviso_aberto) {
+  if (*aviso_aberto) return;
+  *aviso_aberto = true;
   platform::MessageDialog aviso;
   aviso.title = titulo;
   aviso.message = std::string(core::textos::falha_ao_salvar);
   aviso.kind = platform::MessageKind::warning;
-  app.show_message(std::move(aviso));
+  app.show_message(std::move(aviso), [aviso_aberto](bool) { *aviso_aberto = false; });
+}
+
+// Asked before the window closes or the program quits while downloads run: nothing shows them
+// running, so this is the one moment the user could lose one unknowingly.
+platform::Question pergunta_ao_sair(int em_andamento) {
+  namespace t = core::textos;
+  platform::Question pergunta;
+  if (em_andamento == 1) {
+    pergunta.text = t::um_download_em_andamento;
+    pergunta.detail = t::ele_sera_cancelado;
+  } else {
+    pergunta.text = t::preencher(t::downloads_em_andamento, {{"quantos", std::to_string(em_andamento)}});
+    pergunta.detail = t::eles_serao_cancelados;
+  }
+  pergunta.confirm_label = t::sair;
+  pergunta.refuse_label = t::continuar_baixando;
+  return pergunta;
 }
 
 }  // namespace
@@ -31,24 +53,25 @@ std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configur
   auto hook = std::make_shared<platform::DownloadHook>();
 
   hook->requested = [em_uso](platform::App&, const platform::DownloadRequest& pedido) {
-    const auto temp = [&pedido](const std::string& destino) { return destino + pedido.temp_suffix; };
     // The document viewer's save gives every document one name: the document's own goes instead.
     std::string proposto = pedido.proposed_path;
     if (const auto& doc = pedido.shown_document)
       proposto = core::with_file_name(proposto, core::shown_document_name(doc->suggested_name, doc->address));
     // Nothing when every name is taken: the download is cancelled and the notice shows.
-    return em_uso->reservar(proposto, pedido.downloads_dir, pedido.exists, temp);
+    return em_uso->reservar(proposto, pedido.downloads_dir, pedido.exists, pedido.temp_paths);
   };
 
-  hook->finished = [em_uso, titulo = configuracao.identidade.product_name](platform::App& app,
-                                                                    const platform::DownloadResult& fim) {
+  auto aviso_aberto = std::make_shared<bool>(false);
+  hook->finished = [em_uso, aviso_aberto, titulo = configuracao.identidade.product_name](
+                       platform::App& app, const platform::DownloadResult& fim) {
     if (fim.path) em_uso->liberar(*fim.path);
     if (!fim.success) {
-      avisar_falha(app, titulo);
+      avisar_falha(app, titulo, aviso_aberto);
       return;
     }
     if (fim.path) abrir_salvo(app, fim, *fim.path);
   };
+  hook->before_closing = pergunta_ao_sair;
   return hook;
 }
 

@@ -1,5 +1,6 @@
 #include "core/downloads.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "core/text.hpp"
@@ -92,17 +93,21 @@ std::string escolher_destino(std::string_view proposed, const std::optional<std:
 
 std::optional<std::string> DestinosEmUso::reservar(std::string_view proposed,
                                                    const std::optional<std::string>& downloads_dir,
-                                                   const ExistsQuery& exists, const TempPathOf& temp_path_of) {
+                                                   const ExistsQuery& exists, const TempPathsOf& temp_paths_of) {
   const auto taken = [&](const std::string& path) {
-    const std::string temp = temp_path_of(path);
-    if (held_.contains(path) || held_.contains(temp) || exists(path) || exists(temp)) return true;
+    if (held_.contains(path) || exists(path)) return true;
+    for (const std::string& temp : temp_paths_of(path))
+      if (held_.contains(temp) || exists(temp)) return true;
     for (const std::string& other : held_)
-      if (temp_path_of(other) == path) return true;
+      for (const std::string& temp : temp_paths_of(other))
+        if (temp == path) return true;
     return false;
   };
-  // What the engine adds to a destination's name for its temporary file.
+  // What the longest temporary file adds to a destination's name.
   const std::string probe = "/d/x";
-  const size_t temp_extra = temp_path_of(probe).size() > probe.size() ? temp_path_of(probe).size() - probe.size() : 0;
+  size_t temp_extra = 0;
+  for (const std::string& temp : temp_paths_of(probe))
+    if (temp.size() > probe.size()) temp_extra = std::max(temp_extra, temp.size() - probe.size());
   std::string destination = escolher_destino(proposed, downloads_dir, taken, tamanho_maximo_nome - temp_extra);
   if (taken(destination)) return std::nullopt;
   held_.insert(destination);

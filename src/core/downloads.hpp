@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -33,20 +34,20 @@ inline constexpr size_t tamanho_maximo_nome = 255;
 std::string escolher_destino(std::string_view proposed, const std::optional<std::string>& downloads_dir,
                              const ExistsQuery& exists, size_t max_name = tamanho_maximo_nome);
 
-// Destinations handed to downloads that are still running. Until the engine moves its
-// temporary file into place the chosen name is not on disk, so a second download of the same
-// name must not get it too; nor may a name collide with another download's temporary file.
+// Destinations handed to downloads that are still running. Until a download is complete its
+// chosen name is not on disk, so a second download of the same name must not get it too; nor
+// may a name collide with another download's temporary files.
 class DestinosEmUso {
  public:
-  // Gives the path of the file the engine writes before the destination exists.
-  using TempPathOf = std::function<std::string(const std::string& destination)>;
+  // Gives the paths of the files that a download writes before its destination exists.
+  using TempPathsOf = std::function<std::vector<std::string>(const std::string& destination)>;
 
   // A destination for the proposed path that is free on disk (`exists`) and among the
-  // downloads in flight, with its temporary file free too; it is then held until liberar().
-  // The name is short enough for the temporary file's name to fit the file-name limit too.
+  // downloads in flight, with its temporary files free too; it is then held until liberar().
+  // The name is short enough for the temporary files' names to fit the file-name limit too.
   // Nothing when every name is taken.
   std::optional<std::string> reservar(std::string_view proposed, const std::optional<std::string>& downloads_dir,
-                                      const ExistsQuery& exists, const TempPathOf& temp_path_of);
+                                      const ExistsQuery& exists, const TempPathsOf& temp_paths_of);
   void liberar(const std::string& destination);
 
  private:

@@ -55,6 +55,13 @@ inline constexpr std::string_view bloquear = "Bloquear";
 inline constexpr std::string_view falha_ao_salvar = "Não foi possível salvar o arquivo. Tente de novo.";
 inline constexpr std::string_view arquivo_sem_nome = "arquivo";
 inline constexpr std::string_view documento_sem_nome = "documento.pdf";
+// The question before the window closes or the program quits while downloads run ("{quantos}"
+// is how many, more than one); the answer "Sair" is sair.
+inline constexpr std::string_view um_download_em_andamento = "Um download ainda não terminou.";
+inline constexpr std::string_view ele_sera_cancelado = "Se você sair agora, ele será cancelado.";
+inline constexpr std::string_view downloads_em_andamento = "{quantos} downloads ainda não terminaram.";
+inline constexpr std::string_view eles_serao_cancelados = "Se você sair agora, eles serão cancelados.";
+inline constexpr std::string_view continuar_baixando = "Continuar baixando";
 
 // The title of a print window whose document has no name.
 inline constexpr std::string_view impressao_sem_nome = "Imprimir";

@@ -25,7 +25,7 @@ struct Question {
   std::string text;
   std::string confirm_label;
   std::string refuse_label;  // also the default button
-  std::string detail;        // a second, smaller text under the question; may be empty
+  std::string detail = {};   // a second, smaller text under the question; may be empty
 };
 enum class Answer { confirmed, refused, dismissed };  // dismissed: closed, or its window went away
 

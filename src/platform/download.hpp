@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/dialog.hpp"
 
 namespace platform {
 
@@ -17,9 +20,9 @@ struct DownloadRequest {
   std::string proposed_path;
   // The user's downloads folder, when the system names one (read once per run).
   std::optional<std::string> downloads_dir;
-  // While it runs, a download bound for D is written to D + temp_suffix and moved into place
-  // when its body is complete.
-  std::string temp_suffix;
+  // While it runs, a download bound for D is written to files of these paths, which do not look
+  // like the file to the user; D appears only when the whole file is there.
+  std::function<std::vector<std::string>(const std::string& destination)> temp_paths;
   // Something is at the path: a file, a folder, or a symbolic link, dangling or not.
   std::function<bool(const std::string& path)> exists;
   // Set when the download is the save button of the engine's document viewer (PDF) in the window:
@@ -52,8 +55,15 @@ struct DownloadHook {
   // unsuccessfully). The platform never lets a download replace a file that is already at the
   // answered path.
   std::function<std::optional<std::string>(App&, const DownloadRequest&)> requested;
-  // Called once for every download that reached the hook.
+  // Called once for every download that reached the hook, unless the user closed its window or
+  // quit while it ran.
   std::function<void(App&, const DownloadResult&)> finished;
+  // When the user closes the window or quits while `running` of its downloads have not
+  // finished, the question put in the window before its page is asked: confirmed, the window
+  // closes (or the program quits) and those downloads are cancelled, leaving no file behind;
+  // refused or closed, everything goes on. None: they are cancelled unasked. The session's
+  // signals end the program without it.
+  std::function<Question(int running)> before_closing;
 };
 
 }  // namespace platform

@@ -11,6 +11,15 @@ namespace {
 
 constexpr const char* pasta = "/home/u/Downloads";
 
+std::string em(const std::string& name) { return std::string(pasta) + "/" + name; }
+
+// As the engine's downloads go: a hidden file, and the engine's own beside it.
+std::vector<std::string> temp_paths(const std::string& destino) {
+  const size_t slash = destino.rfind('/');
+  const std::string oculto = destino.substr(0, slash + 1) + "." + destino.substr(slash + 1) + ".part";
+  return {oculto, oculto + ".wkdownload"};
+}
+
 struct DownloadHook : ProgramTest {
   std::shared_ptr<platform::DownloadHook> hook = app::gancho_de_downloads(configuracao);
   std::set<std::string> on_disk;  // what the exists query finds
@@ -20,7 +29,7 @@ struct DownloadHook : ProgramTest {
     platform::DownloadRequest request;
     request.proposed_path = (downloads_dir ? *downloads_dir : std::string("/home/u")) + "/" + name;
     request.downloads_dir = std::move(downloads_dir);
-    request.temp_suffix = ".wkdownload";
+    request.temp_paths = temp_paths;
     request.exists = [this](const std::string& path) { return on_disk.contains(path); };
     return hook->requested(handle, request);
   }
@@ -41,7 +50,6 @@ struct DownloadHook : ProgramTest {
   }
 };
 
-std::string em(const std::string& name) { return std::string(pasta) + "/" + name; }
 
 TEST_F(DownloadHook, SavesUnderTheFirstFreeName) {
   EXPECT_EQ(requested("relatorio.pdf"), em("relatorio.pdf"));
@@ -53,7 +61,7 @@ TEST_F(DownloadHook, TheDocumentViewersSaveTakesTheShownDocumentsNameThroughTheS
   platform::DownloadRequest request;
   request.proposed_path = em("document.pdf");
   request.downloads_dir = pasta;
-  request.temp_suffix = ".wkdownload";
+  request.temp_paths = temp_paths;
   request.exists = [this](const std::string& path) { return on_disk.contains(path); };
   request.shown_document = {{"https://www.orvellumatra.com.br/boletos/4711", "boleto-4711.pdf"}};
   on_disk = {em("boleto-4711.pdf")};
@@ -69,7 +77,7 @@ TEST_F(DownloadHook, TheDownloadsFolderWinsAndWithoutOneTheProposedFolderIsUsed)
   platform::DownloadRequest request;
   request.proposed_path = "/tmp/outra/nota.txt";
   request.downloads_dir = pasta;
-  request.temp_suffix = ".wkdownload";
+  request.temp_paths = temp_paths;
   request.exists = [](const std::string&) { return false; };
   EXPECT_EQ(hook->requested(handle, request), em("nota.txt"));
   EXPECT_EQ(requested("nota.txt", std::nullopt), "/home/u/nota.txt");
@@ -84,7 +92,7 @@ TEST_F(DownloadHook, NamesInFlightAndTemporaryFilesAreTaken) {
   finished(first, false);
   EXPECT_EQ(requested("a.pdf"), em("a.pdf"));
 
-  on_disk = {em("b.pdf.wkdownload")};
+  on_disk = {em(".b.pdf.part.wkdownload")};
   EXPECT_EQ(requested("b.pdf"), em("b (2).pdf"));
 }
 
@@ -127,22 +135,51 @@ TEST_F(DownloadHook, OpensWhatWasSavedUnlessTheSystemWouldRunIt) {
 
 TEST_F(DownloadHook, AFailureShowsTheNoticeAndOpensNothing) {
   finished(em("x.pdf"), false);
-  finished(std::nullopt, false);
-  ASSERT_EQ(record->shown.size(), 2u);
-  for (const auto& shown : record->shown) {
-    EXPECT_EQ(shown.dialog.title, "Orvel Lumatra");
-    EXPECT_EQ(shown.dialog.message, core::textos::falha_ao_salvar);
-    EXPECT_EQ(shown.dialog.kind, platform::MessageKind::warning);
-    EXPECT_EQ(shown.dialog.ok_label, std::nullopt);
-    EXPECT_EQ(shown.dialog.cancel_label, std::nullopt);
-  }
+  ASSERT_EQ(record->shown.size(), 1u);
+  const auto& shown = record->shown[0];
+  EXPECT_EQ(shown.dialog.title, "Orvel Lumatra");
+  EXPECT_EQ(shown.dialog.message, core::textos::falha_ao_salvar);
+  EXPECT_EQ(shown.dialog.kind, platform::MessageKind::warning);
+  EXPECT_EQ(shown.dialog.ok_label, std::nullopt);
+  EXPECT_EQ(shown.dialog.cancel_label, std::nullopt);
   EXPECT_TRUE(record->opened_paths.empty());
+}
+
+TEST_F(DownloadHook, FailuresWhileTheNoticeShowsOpenNoSecondOne) {
+  finished(em("x.pdf"), false);
+  finished(std::nullopt, false);
+  finished(em("y.pdf"), false);
+  ASSERT_EQ(record->shown.size(), 1u);
+  platform::fake::answer(*record, 0, true);
+  finished(em("x.pdf"), false);
+  EXPECT_EQ(record->shown.size(), 2u);
 }
 
 TEST_F(DownloadHook, ASuccessWithoutAPathDoesNothing) {
   finished(std::nullopt, true);
   EXPECT_TRUE(record->opened_paths.empty());
   EXPECT_TRUE(record->shown.empty());
+}
+
+TEST_F(DownloadHook, ClosingWhileDownloadsRunAsksWithTheDefaultKeepingThem) {
+  struct Case {
+    int running;
+    const char* text;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {1, "Um download ainda não terminou.", "Se você sair agora, ele será cancelado."},
+      {2, "2 downloads ainda não terminaram.", "Se você sair agora, eles serão cancelados."},
+      {3, "3 downloads ainda não terminaram.", "Se você sair agora, eles serão cancelados."},
+  };
+  ASSERT_TRUE(hook->before_closing);
+  for (const Case& c : cases) {
+    const platform::Question q = hook->before_closing(c.running);
+    EXPECT_EQ(q.text, c.text);
+    EXPECT_EQ(q.detail, c.detail);
+    EXPECT_EQ(q.refuse_label, "Continuar baixando");  // the default button
+    EXPECT_EQ(q.confirm_label, "Sair");
+  }
 }
 
 }  // namespace

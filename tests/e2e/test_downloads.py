@@ -4,6 +4,7 @@ that was already there."""
 import hashlib
 import itertools
 import os
+import signal
 import subprocess
 import threading
 import urllib.parse
@@ -15,6 +16,7 @@ from harness import service as svc
 from harness.waiting import holds_for, wait_until
 from download_page import DownloadPage, attachment
 from test_find_bar import find_entry
+from test_leave_page import FORM_JS, TYPED, leave_question, start_on_form
 
 PDF = b"%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n"
 SCRIPT = b"#!/bin/sh\necho instalado\n"
@@ -44,11 +46,10 @@ def snapshot(folder):
 
 
 def saved(home, name, body, folder=None, timeout=10):
-    """The path of a download that has ended with exactly `body` (until then the engine keeps an
-    empty file at the destination and writes "<name>.wkdownload" beside it)."""
+    """The path of a download that has ended with exactly `body` (until then it is written under
+    hidden names beside it)."""
     path = os.path.join(folder or home.downloads, name)
-    wait_until(lambda: os.path.exists(path) and not os.path.exists(path + ".wkdownload") and read(path) == body,
-               timeout, f"{path} to be saved")
+    wait_until(lambda: os.path.exists(path) and read(path) == body, timeout, f"{path} to be saved")
     return path
 
 
@@ -60,6 +61,10 @@ def wait_opened(home, path, timeout=5):
     wait_until(lambda: path in opened(home), timeout, f"{path} to be opened")
 
 
+def notice_windows(app):
+    return [w for w in app.windows() if w.title == NOTICE_TITLE and "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+
+
 def wait_notice(app):
     """The failure notice, read over AT-SPI; checks its texts, its one button and that it
     belongs to no window."""
@@ -69,7 +74,7 @@ def wait_notice(app):
     assert len(d.buttons()) == 1, d.buttons()
     assert d.title() == NOTICE_TITLE
     assert d.name == NOTICE_TITLE, "named by its title over AT-SPI, not by its type"
-    dialogs = [w for w in app.windows() if w.title == NOTICE_TITLE and "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+    dialogs = notice_windows(app)
     assert dialogs and all(w.transient_for() is None for w in dialogs), "the notice is attached to a window"
     for w in dialogs:
         w.wait_centred()
@@ -147,7 +152,7 @@ def test_a_name_with_path_parts_lands_inside_downloads_only(app, service, home, 
     service.route("/f/x", attachment(PDF, sent))
     start(app, page)
     page.run({"href": "/f/x"})
-    # The engine makes the (empty) destination a moment before its temporary file: wait for the bytes.
+    # While it arrives it is written under hidden names: wait for the one file with the bytes.
     wait_until(lambda: len(home.downloaded()) == 1 and read(os.path.join(home.downloads, home.downloaded()[0])) == PDF,
                10, "one file in Baixados")
     name = home.downloaded()[0]
@@ -165,6 +170,39 @@ def test_blob_and_data_download_links_are_saved_like_any_other(app, service, hom
     page.run({"data": "data:application/octet-stream;base64,AAECA/8=", "download": "bytes.bin"})
     saved(home, "gerado.csv", b"a;b\n1;2\n")
     saved(home, "bytes.bin", b"\x00\x01\x02\x03\xff")
+
+
+# The page makes the bytes itself (a fixed pseudo-random sequence), hashes them and saves them
+# through a link it never puts into the document, as exports built in a page do.
+MADE_BY_PAGE = r"""<script>
+addEventListener('load', async function () {
+  var size = %d, bytes = new Uint8Array(size), x = 2463534242;
+  for (var i = 0; i < size; i++) { x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0; bytes[i] = x & 255; }
+  var digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  var hash = Array.from(digest, function (b) { return b.toString(16).padStart(2, '0'); }).join('');
+  var blob = new Blob([bytes], { type: 'application/octet-stream' }), a = document.createElement('a');
+  a.href = %s ? await new Promise(function (ok) { var r = new FileReader(); r.onload = function () { ok(r.result); }; r.readAsDataURL(blob); })
+              : URL.createObjectURL(blob);
+  a.download = 'exportacao.bin';
+  a.click();
+  report({ gerado: true, hash: hash });
+});
+</script>"""
+
+
+@pytest.mark.parametrize("kind, mb", [("blob", 5), ("blob", 50), ("blob", 200), ("data", 50)])
+def test_large_files_made_by_the_page_are_saved_whole(app, service, home, kind, mb):
+    size = mb << 20
+    service.route("/entrar", svc.html_page("Entrar", "<h1>Entrar</h1>",
+                                           head=MADE_BY_PAGE % (size, "true" if kind == "data" else "false")))
+    app.start()
+    made = service.wait_report(gerado=True, timeout=60)
+    path = os.path.join(home.downloads, "exportacao.bin")
+    wait_until(lambda: home.downloaded() == ["exportacao.bin"] and os.path.getsize(path) == size, 60,
+               "the whole file in Baixados")
+    with open(path, "rb") as f:
+        assert hashlib.file_digest(f, "sha256").hexdigest() == made["hash"]
+    app.accessible().assert_no_dialog(0.5)
 
 
 def test_a_plain_link_to_a_type_the_view_cannot_show_is_downloaded(app, service, home, page):
@@ -233,6 +271,23 @@ def test_when_every_numbered_name_is_taken_the_notice_shows_and_no_file_changes(
     assert opened(home) == []
 
 
+def test_failures_in_a_row_show_one_notice_at_a_time(app, service, home, page):
+    service.route("/f/quebrado", svc.broken(PDF * 50, content_type="application/pdf"))
+    start(app, page)
+    page.run(*[{"href": "/f/quebrado", "download": "quebrado.pdf"}] * 20, together=True)
+    notice = wait_notice(app)
+    wait_until(lambda: service.count("/f/quebrado") == 20, 10, "every request")
+    holds_for(lambda: len(notice_windows(app)) != 1 and notice_windows(app), 1.5, "more than one notice window")
+    notice.click(notice.buttons()[0])
+    notice.wait_closed()
+    wait_until(lambda: not notice_windows(app), 5, "the notice to close")
+    # Once it is closed, the next failure shows it again.
+    page.run({"href": "/f/quebrado", "download": "quebrado.pdf"})
+    wait_notice(app)
+    assert len(notice_windows(app)) == 1
+    assert home.downloaded() == []
+
+
 @pytest.fixture
 def small_downloads(home):
     """Baixados on a 64 KiB file system of its own (inside the sandbox's mount namespace)."""
@@ -265,7 +320,7 @@ def test_downloads_of_one_name_started_together_land_as_separate_files(app, serv
     gate.wait_held(5)
     gate.open()
     names = ["lento (2).pdf", "lento (3).pdf", "lento (4).pdf", "lento (5).pdf", "lento.pdf"]
-    # The engine keeps an empty file at the destination while it writes "<name>.wkdownload".
+    # While they arrive they are written under hidden names.
     wait_until(lambda: home.downloaded() == names, 30, "every download to end")
     paths = [os.path.join(home.downloads, n) for n in names]
     assert [read(p) == body for p in paths] == [True] * 5
@@ -480,6 +535,163 @@ def test_a_burst_of_200_downloads_arrives_whole_while_the_window_answers(app, se
     new = sorted(os.path.join(home.downloads, n) for n in names - {"nome.pdf"})
     wait_until(lambda: sorted(opened(home)) == new, 30, "every new file to be opened, once")
     app.quit()
+
+
+# --------------------------------------------------------------------------- quitting while downloads run
+
+ONE_RUNNING = "Um download ainda n\u00e3o terminou."
+ONE_CANCELLED = "Se voc\u00ea sair agora, ele ser\u00e1 cancelado."
+
+
+class Trickle:
+    """An attachment whose first `first` bytes are sent at once, and the rest only once the test
+    calls release() (or after a minute, so that no thread is left waiting)."""
+
+    def __init__(self, body, name, first=64 * 1024):
+        self.body, self.name, self.first = body, name, first
+        self.released = threading.Event()
+
+    def serve(self, ctx, req):
+        ctx.send_response(200)
+        ctx.send_header("Content-Type", "application/octet-stream")
+        ctx.send_header("Content-Length", str(len(self.body)))
+        ctx.send_header("Content-Disposition", f'attachment; filename="{self.name}"')
+        ctx.end_headers()
+        ctx.wfile.write(self.body[:self.first])
+        ctx.wfile.flush()
+        self.released.wait(60)
+        ctx.wfile.write(self.body[self.first:])
+        ctx.wfile.flush()
+
+    def release(self):
+        self.released.set()
+
+
+def everything_in(folder):
+    """Every entry, hidden ones too."""
+    return sorted(os.listdir(folder))
+
+
+def wait_writing(home, trickles):
+    """Until each download has written its first bytes, under a name that is not its own."""
+    def writing():
+        sizes = [os.path.getsize(os.path.join(home.downloads, n)) for n in everything_in(home.downloads)]
+        return sum(sizes) >= sum(t.first for t in trickles)
+    wait_until(writing, 10, "the downloads to be under way")
+
+
+def downloads_question(app, text=ONE_RUNNING):
+    return app.accessible().wait_dialog(pred=lambda d: text in d.labels())
+
+
+def start_trickling(app, service, page, home, *names):
+    trickles = []
+    for n, name in enumerate(names):
+        trickles.append(service.route(f"/f/lento{n}", Trickle(os.urandom(256 * 1024), name)))
+    start(app, page)
+    page.run(*[{"href": f"/f/lento{n}"} for n in range(len(names))], together=True)
+    wait_writing(home, trickles)
+    return trickles
+
+
+QUITTING = {
+    "ctrl+q": lambda w: w.key("ctrl+q"),
+    "ctrl+w": lambda w: w.key("ctrl+w"),
+    "close button": lambda w: w.close(),
+}
+
+
+@pytest.mark.parametrize("action", QUITTING)
+def test_quitting_while_a_download_runs_asks_and_enter_keeps_it(app, service, home, page, action):
+    (trickle,) = start_trickling(app, service, page, home, "nota.pdf")
+    # Nothing under the real name while it runs.
+    assert "nota.pdf" not in everything_in(home.downloads)
+    w = app.main_window()
+    QUITTING[action](w)
+    question = downloads_question(app)
+    assert question.labels() == [ONE_RUNNING, ONE_CANCELLED]
+    assert question.buttons() == ["Continuar baixando", "Sair"]
+    owner = next(x for x in app.windows() if x.id != w.id and "_NET_WM_WINDOW_TYPE_DIALOG" in x.window_type())
+    assert owner.transient_for() == w.id, "the question is attached to the window"
+    owner.key("Return")
+    question.wait_closed()
+    assert w.exists() and app.run.proc.poll() is None, "the program goes on"
+    trickle.release()
+    saved(home, "nota.pdf", trickle.body)
+    assert everything_in(home.downloads) == ["nota.pdf"]
+
+
+@pytest.mark.parametrize("action", QUITTING)
+def test_sair_cancels_the_downloads_and_leaves_nothing(app, service, home, page, action):
+    write(os.path.join(home.downloads, "nota.pdf"), b"antigo")
+    start_trickling(app, service, page, home, "nota.pdf", "nota.pdf", "outro.zip")
+    QUITTING[action](app.main_window())
+    question = downloads_question(app, "3 downloads ainda n\u00e3o terminaram.")
+    assert question.labels() == ["3 downloads ainda n\u00e3o terminaram.",
+                                 "Se voc\u00ea sair agora, eles ser\u00e3o cancelados."]
+    question.click("Sair")
+    assert app.wait_exit(10) == 0
+    assert everything_in(home.downloads) == ["nota.pdf"]
+    assert read(os.path.join(home.downloads, "nota.pdf")) == b"antigo"
+
+
+def test_a_download_that_ends_under_the_question_changes_nothing_of_it(app, service, home, page):
+    first, second = start_trickling(app, service, page, home, "primeiro.pdf", "segundo.pdf")
+    app.main_window().key("ctrl+q")
+    text = "2 downloads ainda n\u00e3o terminaram."
+    question = downloads_question(app, text)
+    first.release()
+    saved(home, "primeiro.pdf", first.body)
+    assert text in question.labels() and not question.gone()
+    question.click("Sair")
+    assert app.wait_exit(10) == 0
+    assert everything_in(home.downloads) == ["primeiro.pdf"]
+    assert read(os.path.join(home.downloads, "primeiro.pdf")) == first.body
+
+
+def test_the_downloads_are_asked_about_before_the_page_and_cancelar_there_keeps_them(app, service, home):
+    trickle = service.route("/f/lento", Trickle(os.urandom(256 * 1024), "nota.pdf"))
+    w = start_on_form(app, service, on_load=FORM_JS + (" var a = document.createElement('a');"
+                                                       " a.href = '/f/lento'; a.download = ''; a.click();"))
+    acc = app.accessible()
+    acc.wait_text(TYPED, title="Entrar")
+    wait_writing(home, [trickle])
+    w.key("ctrl+q")
+    downloads_question(app).click("Sair")
+    leave_question(acc).click("Cancelar")
+    holds_for(lambda: app.run.proc.poll() is not None, 1.0, "the program ended")
+    trickle.release()
+    saved(home, "nota.pdf", trickle.body)
+    assert everything_in(home.downloads) == ["nota.pdf"]
+
+
+def test_the_session_ending_does_not_ask_and_leaves_nothing(app, service, home, page):
+    start_trickling(app, service, page, home, "nota.pdf")
+    assert app.end_with_signal(signal.SIGTERM) == 0
+    assert everything_in(home.downloads) == []
+
+
+def test_a_killed_program_leaves_no_file_under_the_real_name_and_the_next_start_clears_its_own(
+        app, service, home, page):
+    write(os.path.join(home.downloads, "nota.pdf"), b"antigo")
+    service.route("/f/pronto", attachment(PDF, "pronto.pdf", "application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/pronto"})
+    saved(home, "pronto.pdf", PDF)
+    trickle = service.route("/f/lento", Trickle(os.urandom(256 * 1024), "nota.pdf"))
+    page.run({"href": "/f/lento"})
+    wait_writing(home, [trickle])
+    theirs = {"nota.pdf", "pronto.pdf"}
+    assert not set(everything_in(home.downloads)) - theirs - {n for n in everything_in(home.downloads)
+                                                              if n.startswith(".")}, \
+        "while it runs, only hidden files of its own"
+    app.kill()
+    assert not {n for n in everything_in(home.downloads) if not n.startswith(".")} - theirs
+    app.start()
+    wait_until(lambda: everything_in(home.downloads) == ["nota.pdf", "pronto.pdf"], 10,
+               "what the killed program left to be removed")
+    assert read(os.path.join(home.downloads, "nota.pdf")) == b"antigo"
+    assert read(os.path.join(home.downloads, "pronto.pdf")) == PDF
 
 
 # --------------------------------------------------------------------------- no Downloads folder

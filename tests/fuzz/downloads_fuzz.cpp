@@ -43,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Two downloads of the same name at once.
   core::DestinosEmUso in_flight;
-  const auto temp_of = [](const std::string& d) { return d + ".wkdownload"; };
+  const auto temp_of = [](const std::string& d) { return std::vector<std::string>{d + ".wkdownload"}; };
   const auto first = in_flight.reservar(proposed, folder, exists, temp_of);
   const auto second = in_flight.reservar(proposed, folder, exists, temp_of);
   FUZZ_CHECK(first && second && *first != *second && !taken.contains(*first) && !taken.contains(*second),
              "two downloads of %s", fuzz::printable(proposed).c_str());
-  FUZZ_CHECK(*second != temp_of(*first) && *first != temp_of(*second), "a destination is the other's temporary file");
+  FUZZ_CHECK(*second != temp_of(*first)[0] && *first != temp_of(*second)[0], "a destination is the other's temporary file");
   for (const std::string& d : {*first, *second}) {
-    const std::string temp = temp_of(d);
+    const std::string temp = temp_of(d)[0];
     FUZZ_CHECK(temp.size() - temp.rfind('/') - 1 <= name_max, "temporary file %s", fuzz::printable(temp).c_str());
   }
   return 0;

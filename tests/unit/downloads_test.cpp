@@ -129,7 +129,7 @@ TEST(EscolherDestinoLimits, NineHundredNinetyNineIsTheLastNumberTried) {
 
 // ---- Downloads in flight --------------------------------------------------------------------
 
-std::string temp_of(const std::string& destination) { return destination + ".wkdownload"; }
+std::vector<std::string> temp_of(const std::string& destination) { return {destination + ".wkdownload"}; }
 
 TEST(DestinosEmUso, SameNameInFlightGetsTheNextNumber) {
   Disk disk;
@@ -176,7 +176,27 @@ TEST(DestinosEmUso, TheTemporaryFileNameFitsTheLimitToo) {
   const auto destino = em_uso.reservar("/x/" + std::string(300, 'n') + ".pdf", D, disk.query(), temp_of);
   ASSERT_TRUE(destino.has_value());
   EXPECT_EQ(*destino, D + "/" + std::string(255 - 11 - 4, 'n') + ".pdf");
-  EXPECT_EQ(temp_of(*destino).size() - D.size() - 1, 255u);
+  EXPECT_EQ(temp_of(*destino)[0].size() - D.size() - 1, 255u);
+}
+
+// A hidden file under another name, and the engine's file beside it.
+std::vector<std::string> hidden_of(const std::string& destination) {
+  const size_t slash = destination.rfind('/');
+  const std::string hidden = destination.substr(0, slash + 1) + "." + destination.substr(slash + 1) + ".part";
+  return {hidden, hidden + ".wkdownload"};
+}
+
+TEST(DestinosEmUso, EveryTemporaryFileCountsAndTheLongestFitsTheLimit) {
+  for (const std::string& on_disk : {D + "/.a.pdf.part", D + "/.a.pdf.part.wkdownload"}) {
+    Disk disk{{on_disk}};
+    core::DestinosEmUso em_uso;
+    EXPECT_EQ(em_uso.reservar("/x/a.pdf", D, disk.query(), hidden_of), D + "/a (2).pdf") << on_disk;
+  }
+  Disk disk;
+  core::DestinosEmUso em_uso;
+  const auto destino = em_uso.reservar("/x/" + std::string(300, 'n') + ".pdf", D, disk.query(), hidden_of);
+  ASSERT_TRUE(destino.has_value());
+  EXPECT_EQ(hidden_of(*destino)[1].size() - D.size() - 1, 255u);
 }
 
 TEST(DestinosEmUso, EveryNameTakenGivesNothingAndHoldsNothing) {

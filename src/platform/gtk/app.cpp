@@ -115,6 +115,9 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
 void on_shutdown(GApplication*, gpointer data) {
   auto* app = static_cast<AppRecord*>(data);
   if (app->window_state) window_state_save(*app);
+  // Whatever ended the loop (the user agreed to quit, a session signal), no download goes on,
+  // and none leaves a file behind.
+  downloads_abandon(*app, nullptr);
 }
 
 // Ctrl+Q: every window's page is asked first (page_dialogs.cpp); the session-end signals quit at

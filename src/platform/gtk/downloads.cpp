@@ -1,9 +1,15 @@
 // Downloads started by the web views. Only a window that carries a download hook may download:
 // the hook picks where each file is saved and hears how the download ended. Everything else is
 // cancelled as soon as it starts.
+#include <fcntl.h>
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>  // renameat2
 
 #include "core/downloads.hpp"
 #include "platform/gtk/internal.hpp"
@@ -11,8 +17,16 @@
 namespace platform::gtk {
 namespace {
 
-// The engine writes "<destination>.wkdownload" and renames it when the body is complete.
-constexpr const char* temp_suffix = ".wkdownload";
+// A download bound for "dir/name" is written under a hidden name of its own, "dir/.name.part",
+// which the program creates first (so it is known to be its own) and moves to the real name only
+// once the whole file is there: at no moment is there an empty or partial file under the real
+// name. The engine writes "<its destination>.wkdownload" beside it and renames that onto it when
+// the body is complete (a page's blob: and data: files it writes in place).
+constexpr const char* hidden_suffix = ".part";
+constexpr const char* engine_suffix = ".wkdownload";
+// In the configuration folder: the hidden files of the downloads in flight, one file: URI a
+// line. What a killed program leaves there is removed at the next start.
+constexpr const char* record_name = ".downloads-in-progress";
 // On a download that the program started for a link with a download attribute (see
 // `link_script`): the attribute's name, empty when it names nothing.
 constexpr const char* link_name_key = "orvel-link-name";
@@ -24,14 +38,32 @@ struct Download {
   std::shared_ptr<DownloadHook> hook;
   std::weak_ptr<AppRecord> app;
   std::weak_ptr<WindowRecord> window;
+  WebKitDownload* download = nullptr;  // the engine's, which owns this record
   bool failed = false;
   bool reported = false;
   // A superseded link (see `superseded_key`) whose answer was a page, or that failed before its
   // answer came: nobody hears of it, as nobody would have of the navigation.
   bool dropped = false;
+  // Cancelled by the program (the user quit, or closed its window): nobody hears of it either.
+  bool abandoned = false;
+  std::string destination{};  // the hook's answer, once given
+  std::string hidden{};       // the file the engine writes to
 };
 
 Download* download_of(gpointer data) { return static_cast<Download*>(data); }
+
+std::string hidden_path_of(const std::string& destination) {
+  const size_t slash = destination.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return destination.substr(0, start) + "." + destination.substr(start) + hidden_suffix;
+}
+
+std::vector<std::string> temp_paths_of(const std::string& destination) {
+  std::string hidden = hidden_path_of(destination);
+  std::string engine = hidden + engine_suffix;
+  return {std::move(hidden), std::move(engine)};
+}
+
 
 // Where the engine would have put the file: its suggested name, reduced to the part after the
 // last "/", in the user's downloads folder, or in the home folder when the system names none.
@@ -72,12 +104,85 @@ unsigned mode_of(const std::string& path) {
   return static_cast<unsigned>(st.st_mode) & 07777u;
 }
 
-std::optional<std::string> local_path(const gchar* destination) {
-  if (!destination) return std::nullopt;
-  if (!g_str_has_prefix(destination, "file:")) return std::string(destination);
-  GCharPtr path(g_filename_from_uri(destination, nullptr, nullptr));
-  if (!path) return std::nullopt;
-  return std::string(path.get());
+void remove_written(const std::string& hidden) {
+  for (const std::string& path : {hidden, hidden + engine_suffix}) g_unlink(path.c_str());
+}
+
+}  // namespace
+
+struct DownloadRegistry {
+  std::vector<Download*> running;  // from download-started until finished
+  std::string record_path;
+  std::vector<std::string> recorded;  // the hidden files the record lists
+};
+
+namespace {
+
+// Rewritten whenever a hidden file is added or removed, and before the engine creates one:
+// what the record lists is the program's own. Replaced in one step (a killed program leaves the
+// old or the new one); not flushed to the disk, as power loss costs no more than a hidden file.
+void write_record(DownloadRegistry& r) {
+  if (r.record_path.empty()) return;
+  if (r.recorded.empty()) {
+    g_unlink(r.record_path.c_str());
+    return;
+  }
+  std::string text;
+  for (const std::string& path : r.recorded) {
+    GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    if (uri) text.append(uri.get()).append("\n");
+  }
+  GCharPtr folder(g_path_get_dirname(r.record_path.c_str()));
+  g_mkdir_with_parents(folder.get(), 0700);
+  g_file_set_contents_full(r.record_path.c_str(), text.data(), static_cast<gssize>(text.size()),
+                           G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
+}
+
+void forget_hidden(DownloadRegistry& r, const std::string& hidden) {
+  const auto it = std::find(r.recorded.begin(), r.recorded.end(), hidden);
+  if (it == r.recorded.end()) return;
+  r.recorded.erase(it);
+  write_record(r);
+}
+
+// What the record of a run that ended without cleaning up lists: its hidden files and the
+// engine's beside them. Only names of the hidden form are touched.
+void remove_left_behind(DownloadRegistry& r) {
+  gchar* text = nullptr;
+  if (!g_file_get_contents(r.record_path.c_str(), &text, nullptr, nullptr)) return;
+  GCharPtr owned(text);
+  StrvPtr lines(g_strsplit(text, "\n", -1));
+  for (gchar** line = lines.get(); line && *line; ++line) {
+    if (!**line) continue;
+    GCharPtr path(g_filename_from_uri(*line, nullptr, nullptr));
+    if (!path) continue;
+    GCharPtr base(g_path_get_basename(path.get()));
+    if (base.get()[0] != '.' || !g_str_has_suffix(base.get(), hidden_suffix)) continue;
+    remove_written(path.get());
+  }
+  g_unlink(r.record_path.c_str());
+}
+
+// Moves the whole file to its real name, never over a file that is there: when another one took
+// the name meanwhile, the next free number. The path it now has, or nothing.
+std::optional<std::string> move_into_place(const std::string& hidden, const std::string& destination) {
+  std::string target = destination;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+    if (errno == EINVAL || errno == ENOSYS) {
+      // A file system without the no-replace rename: a hard link is just as safe, where it has
+      // those; otherwise a rename onto a name that was free a moment ago.
+      if (link(hidden.c_str(), target.c_str()) == 0) {
+        g_unlink(hidden.c_str());
+        return target;
+      }
+      if (errno != EEXIST && !occupied(target) && g_rename(hidden.c_str(), target.c_str()) == 0) return target;
+    }
+    if (errno != EEXIST) return std::nullopt;
+    target = core::escolher_destino(destination, std::nullopt, occupied);
+    if (occupied(target)) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // The answer names its file: a Content-Disposition with a file name.
@@ -145,16 +250,32 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     DownloadRequest request;
     request.proposed_path = proposed_path(*record, suggested);
     request.downloads_dir = record->downloads_dir;
-    request.temp_suffix = temp_suffix;
+    request.temp_paths = temp_paths_of;
     request.exists = occupied;
     request.shown_document = shown_document(download, *d);
     App app(record);
     chosen = d->hook->requested(app, request);
   }
-  // With overwriting off, the engine deletes a file it finds at the destination: never let it
-  // see one.
   GCharPtr uri;
-  if (chosen && !occupied(*chosen)) uri.reset(g_filename_to_uri(chosen->c_str(), nullptr, nullptr));
+  if (chosen && record && !occupied(*chosen)) {
+    std::string hidden = hidden_path_of(*chosen);
+    // Recorded before it exists; created here, so that the engine (which may replace its own
+    // destination) only ever writes over the program's own file.
+    record->downloads->recorded.push_back(hidden);
+    write_record(*record->downloads);
+    const int fd = g_open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      g_close(fd, nullptr);
+      uri.reset(g_filename_to_uri(hidden.c_str(), nullptr, nullptr));
+    }
+    if (uri) {
+      d->destination = *chosen;
+      d->hidden = std::move(hidden);
+    } else {
+      if (fd >= 0) g_unlink(hidden.c_str());
+      forget_hidden(*record->downloads, hidden);
+    }
+  }
   if (!uri) {
     webkit_download_cancel(download);
     return TRUE;
@@ -179,19 +300,32 @@ bool came_short(WebKitDownload* download) {
   return webkit_download_get_received_data_length(download) < announced;
 }
 
+void stop_running(AppRecord& app, Download* d) {
+  auto& running = app.downloads->running;
+  running.erase(std::remove(running.begin(), running.end(), d), running.end());
+}
+
 void on_finished(WebKitDownload* download, gpointer data) {
   Download* d = download_of(data);
+  auto record = d->app.lock();
+  if (record) stop_running(*record, d);
   if (g_object_get_data(G_OBJECT(download), superseded_key) && !webkit_download_get_destination(download))
     d->dropped = true;
-  if (d->reported || d->dropped) return;
+  if (d->reported || d->dropped || d->abandoned) return;
   d->reported = true;
-  std::optional<std::string> saved = local_path(webkit_download_get_destination(download));
-  if (!d->failed && came_short(download)) {
-    // A cut-off file is no download: take it away, as the engine does with failures it sees.
-    d->failed = true;
-    if (saved) g_unlink(saved->c_str());
+  // A cut-off file is no download (the engine takes one whose connection closed early for the
+  // end of the body).
+  if (!d->failed && came_short(download)) d->failed = true;
+  std::optional<std::string> saved;
+  if (!d->hidden.empty()) {
+    if (!d->failed) saved = move_into_place(d->hidden, d->destination);
+    if (!saved) {
+      d->failed = true;
+      saved = d->destination;  // the name it was bound for
+      remove_written(d->hidden);
+    }
+    if (record) forget_hidden(*record->downloads, d->hidden);
   }
-  auto record = d->app.lock();
   if (!record || !d->hook->finished) return;
   DownloadResult result;
   result.path = std::move(saved);
@@ -223,10 +357,17 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
     webkit_download_cancel(download);
     return;
   }
-  webkit_download_set_allow_overwrite(download, FALSE);
+  // The engine's destination is the program's own hidden file, made empty before it is handed
+  // over (see on_decide_destination).
+  webkit_download_set_allow_overwrite(download, TRUE);
 
-  auto* d = new Download{owner->options.on_download, owner->app, owner};
-  g_object_set_data_full(G_OBJECT(download), "orvel-download", d, [](gpointer p) { delete download_of(p); });
+  auto* d = new Download{.hook = owner->options.on_download, .app = owner->app, .window = owner, .download = download};
+  app->downloads->running.push_back(d);
+  g_object_set_data_full(G_OBJECT(download), "orvel-download", d, [](gpointer p) {
+    Download* gone = download_of(p);
+    if (auto record = gone->app.lock()) stop_running(*record, gone);
+    delete gone;
+  });
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), d);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), d);
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), d);
@@ -286,7 +427,18 @@ constexpr const char* link_script = R"JS(((channel) => {
     let url;
     try { url = new URL(click.href); } catch (e) { return false; }
     if (click.download !== null && ours(url)) {
-      handler.postMessage({ url: url.href, name: click.download });
+      const start = () => handler.postMessage({ url: url.href, name: click.download });
+      if (url.protocol !== 'blob:') {
+        start();
+        return true;
+      }
+      // The page's process hands a blob to the network process on a connection of its own, and
+      // a large one takes a while to get there; the download comes by way of this process and
+      // may overtake it, and then finds no blob. Asked on the page's connection first (one
+      // byte, and nothing read of the answer), the blob is there once the answer comes.
+      fetch(url.href, { headers: { Range: 'bytes=0-0' } })
+        .then((answer) => answer.body && answer.body.cancel(), () => {})
+        .finally(start);
       return true;
     }
     if (url.protocol === 'javascript:' || sameDocument(url)) return false;
@@ -408,7 +560,33 @@ void on_link(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
 }  // namespace
 
 void downloads_attach(AppRecord& app, WebKitWebContext* context) {
+  app.downloads = std::make_shared<DownloadRegistry>();
+  GCharPtr path(g_build_filename(App(app.self.lock()).config_dir().c_str(), record_name, nullptr));
+  app.downloads->record_path = path.get();
+  remove_left_behind(*app.downloads);
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &app);
+}
+
+int downloads_running(const AppRecord& app, const WindowRecord* window) {
+  if (!app.downloads) return 0;
+  return static_cast<int>(std::count_if(app.downloads->running.begin(), app.downloads->running.end(), [&](Download* d) {
+    return !d->abandoned && (!window || d->window.lock().get() == window);
+  }));
+}
+
+void downloads_abandon(AppRecord& app, const WindowRecord* window) {
+  if (!app.downloads) return;
+  for (Download* d : std::vector(app.downloads->running)) {
+    if (d->abandoned || (window && d->window.lock().get() != window)) continue;
+    d->abandoned = true;
+    // The engine stops in its own process, a moment later: its files go now, while the program
+    // may still end at once. The record keeps them until the next start, for what the engine
+    // might yet write. (Held across the cancel, which may finish the download and let it go.)
+    const std::string hidden = d->hidden;
+    auto held = Ref<WebKitDownload>::retain(d->download);
+    webkit_download_cancel(held.get());
+    if (!hidden.empty()) remove_written(hidden);
+  }
 }
 
 void downloads_attach_view(WindowRecord& window) {

@@ -25,6 +25,7 @@ struct LinkPreview;
 struct Authentication;
 struct PageDialogState;
 struct Quitting;
+struct DownloadRegistry;  // downloads in flight, platform/gtk/downloads.cpp
 }  // namespace gtk
 
 struct PrintJob;
@@ -105,6 +106,7 @@ struct AppRecord {
   std::shared_ptr<NotificationCenter> notifications;
   std::shared_ptr<DocumentFilters> document_filters;
   std::shared_ptr<DesktopPreferences> preferences;
+  std::shared_ptr<gtk::DownloadRegistry> downloads;
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
   std::uint64_t print_jobs_started = 0;
@@ -160,8 +162,14 @@ void add_script(WebKitUserContentManager* ucm, const char* source, const char* w
 // Downloads (platform/gtk/downloads.cpp): the context's download-started signal, and, in a
 // window with a download hook, responses the view cannot show (after the window's own
 // decide-policy handler).
+// At attach, what a download in flight left behind when the program last ended without
+// cleaning up (killed, a crash, power loss) is removed first.
 void downloads_attach(AppRecord& app, WebKitWebContext* context);
 void downloads_attach_view(WindowRecord& window);
+// Downloads that have not finished: of the window, or of every window (null).
+int downloads_running(const AppRecord& app, const WindowRecord* window);
+// Cancels them and removes what they had written; their hook hears nothing more of them.
+void downloads_abandon(AppRecord& app, const WindowRecord* window);
 
 // Window keys (platform/gtk/keys.cpp): the key table's actions on the window and its view.
 void keys_attach(WindowRecord& window);

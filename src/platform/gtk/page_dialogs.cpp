@@ -13,6 +13,9 @@
 // when the page may go, after the question when the handler asked for one (WebKitGTK 2.50 asks
 // only pages that the user has touched). A page that is busy in a loop never answers; after a few
 // seconds without the question coming up the window goes anyway.
+//
+// Before the page, the user is asked about the window's downloads that have not finished, when
+// its download hook has a question for that; the page is asked only once the user agreed.
 #include <deque>
 
 #include "platform/gtk/internal.hpp"
@@ -35,10 +38,14 @@ struct PageDialogState {
   enum class Closing { none, window, quit } closing = Closing::none;
   bool close_allowed = false;  // the page agreed: the next delete event closes the window
   guint close_timeout = 0;
+  bool asking_downloads = false;    // the question about the window's downloads is up
+  bool downloads_agreed = false;    // answered "go": the close goes on with the page
 };
 
 struct Quitting {
-  std::deque<std::weak_ptr<WindowRecord>> remaining;  // still to be asked, in turn
+  // Still to be asked about their downloads, then about their pages, in turn.
+  std::deque<std::weak_ptr<WindowRecord>> downloads;
+  std::deque<std::weak_ptr<WindowRecord>> remaining;
 };
 
 namespace {
@@ -202,6 +209,7 @@ void leave_allowed(WindowRecord& w) {
 void leave_refused(WindowRecord& w) {
   PageDialogState& s = state_of(w);
   stop_close_timeout(s);
+  s.downloads_agreed = false;
   if (std::exchange(s.closing, PageDialogState::Closing::none) == PageDialogState::Closing::quit)
     if (auto app = w.app.lock()) app->quitting.reset();
 }
@@ -237,10 +245,50 @@ void begin_close(WindowRecord& w, PageDialogState::Closing mode) {
   webkit_web_view_try_close(w.view);  // may emit "close" at once (no page process)
 }
 
-// The close button, Ctrl+W and Window::close: the page is asked first.
+// The question about the window's downloads that have not finished, when its hook has one.
+std::optional<Question> downloads_question(WindowRecord& w) {
+  const std::shared_ptr<DownloadHook>& hook = w.options.on_download;
+  auto app = w.app.lock();
+  if (!hook || !hook->before_closing || !app || !w.window) return std::nullopt;
+  const int running = downloads_running(*app, &w);
+  if (running == 0) return std::nullopt;
+  return hook->before_closing(running);
+}
+
+// Asks it; `go_on` runs when the user agreed, and only then. A download that ends while the
+// question is up changes nothing of it.
+void ask_downloads(WindowRecord& w, Question question, std::function<void(WindowRecord&)> go_on,
+                   std::function<void(WindowRecord&)> stay) {
+  PageDialogState& s = state_of(w);
+  s.asking_downloads = true;
+  Window(w.self).ask(std::move(question), [weak = w.self, go_on = std::move(go_on), stay = std::move(stay)](Answer a) {
+    auto window = weak.lock();
+    if (!window) return;
+    state_of(*window).asking_downloads = false;
+    if (a == Answer::confirmed)
+      go_on(*window);
+    else
+      stay(*window);
+  });
+}
+
+// The close button, Ctrl+W and Window::close: the downloads and the page are asked first.
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   WindowRecord* w = record_of(data);
   PageDialogState& s = state_of(*w);
+  if (s.asking_downloads) return TRUE;
+  if (!s.close_allowed && !s.downloads_agreed && s.closing == PageDialogState::Closing::none) {
+    if (std::optional<Question> question = downloads_question(*w)) {
+      ask_downloads(
+          *w, std::move(*question),
+          [](WindowRecord& window) {
+            state_of(window).downloads_agreed = true;
+            if (window.window) gtk_window_close(window.window);
+          },
+          [](WindowRecord&) {});
+      return TRUE;
+    }
+  }
   if (s.close_allowed || !w->view || !w->options.on_page_dialog) {
     // Nothing may answer once the window goes.
     if (s.shown) gtk_widget_destroy(s.shown);
@@ -261,9 +309,26 @@ void on_destroy(GtkWidget*, gpointer data) {
   s.closing = PageDialogState::Closing::none;
 }
 
-// Asks the next window of the quit; when every one has agreed, the loop ends.
+// Asks the next window of the quit, about its downloads and then about its page; when every
+// one has agreed, the loop ends.
 void quit_next(AppRecord& app) {
   if (!app.quitting) return;
+  while (!app.quitting->downloads.empty()) {
+    std::shared_ptr<WindowRecord> w = app.quitting->downloads.front().lock();
+    app.quitting->downloads.pop_front();
+    if (!w) continue;
+    std::optional<Question> question = downloads_question(*w);
+    if (!question) continue;
+    ask_downloads(
+        *w, std::move(*question),
+        [](WindowRecord& window) {
+          if (auto a = window.app.lock()) quit_next_later(a);
+        },
+        [](WindowRecord& window) {
+          if (auto a = window.app.lock()) a->quitting.reset();
+        });
+    return;
+  }
   while (!app.quitting->remaining.empty()) {
     std::shared_ptr<WindowRecord> w = app.quitting->remaining.front().lock();
     app.quitting->remaining.pop_front();
@@ -323,9 +388,14 @@ void page_dialogs_attach(WindowRecord& w) {
 
 void quit_asking(AppRecord& app) {
   if (app.quitting) return;  // a window is asking already
+  for (const auto& [label, w] : app.windows)
+    if (w->page_dialogs && w->page_dialogs->asking_downloads) return;  // so is its close
   app.quitting = std::make_shared<Quitting>();
   // In the order of their labels.
-  for (const auto& [label, w] : app.windows) app.quitting->remaining.push_back(w);
+  for (const auto& [label, w] : app.windows) {
+    app.quitting->downloads.push_back(w);
+    app.quitting->remaining.push_back(w);
+  }
   quit_next(app);
 }
 

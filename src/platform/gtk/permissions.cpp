@@ -127,6 +127,8 @@ void Window::ask(Question question, std::function<void(Answer)> on_answer) {
   }
   GtkWidget* dialog = gtk_message_dialog_new(w->window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION,
                                              GTK_BUTTONS_NONE, "%s", question.text.c_str());
+  if (!question.detail.empty())
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", question.detail.c_str());
   if (const gchar* title = gtk_window_get_title(w->window)) {
     gtk_window_set_title(GTK_WINDOW(dialog), title);
     // Named by its title for screen readers, not by its type ("Question").

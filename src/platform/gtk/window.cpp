@@ -190,7 +190,11 @@ void on_destroy(GtkWidget*, gpointer data) {
   w->window = nullptr;
   w->view = nullptr;
   w->overlay = nullptr;
-  if (auto app = w->app.lock()) app->windows.erase(w->options.label);
+  if (auto app = w->app.lock()) {
+    // Its downloads end with it (the user was asked before it closed).
+    downloads_abandon(*app, w);
+    app->windows.erase(w->options.label);
+  }
 }
 
 }  // namespace
