@@ -91,7 +91,7 @@ void proxima(const std::shared_ptr<Perguntas>& e) {
     e->perguntando = true;
     platform::Window janela = p.janela;
     const std::string host = p.host;
-    janela.ask({pergunta_permissao(host, faltam), permitir, bloquear},
+    janela.ask({pergunta_permissao(host, faltam), permitir, bloquear, {}},
                [e, host, faltam](platform::Answer resposta) { ao_responder(e, host, faltam, resposta); });
     return;  // the answer goes on with the queue
   }

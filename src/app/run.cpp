@@ -104,6 +104,8 @@ int run(int argc, char** argv) {
       .desktop_preferences();
 
   *configuracao = configuracao_on_thread();
+  // The service's passwords, in the desktop's store under a schema named after the program.
+  builder.saved_credentials(configuracao->identidade.app_id + ".Senha");
   platform::Result<platform::App> app = builder.build(platform_config(*configuracao), argc, argv);
   if (!app) stop("erro ao abrir o " + configuracao->identidade.product_name, app.error().message);
   // A later launch: the running copy has its command line, and this one ends as it answered.

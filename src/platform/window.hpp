@@ -10,6 +10,7 @@
 
 #include "core/context_menu.hpp"
 #include "core/keys.hpp"
+#include "platform/credentials.hpp"
 #include "platform/dialog.hpp"
 #include "platform/download.hpp"
 #include "platform/permission.hpp"
@@ -138,6 +139,10 @@ struct WindowOptions {
   // None: no dialog shows; an alert is dropped, confirm answers false, prompt null, and a page is
   // always left.
   PageDialogHook on_page_dialog;
+  // Sign-in forms of the top frame's documents (never of frames): submitted with a password, and
+  // shown, to be filled. None: the window watches no form.
+  CredentialsSubmittedHook on_credentials_submitted;
+  SignInFormHook on_sign_in_form;
 };
 
 // The backend's own record of one open window.

@@ -59,6 +59,26 @@ void App::show_message(MessageDialog dialog, std::function<void(bool)> on_answer
 
 std::string App::config_dir() const { return record_->config_dir; }
 
+void App::find_saved_credentials(const std::string& origin, SavedCredentialsFound found) {
+  if (!record_->options.saved_credentials || !record_->secrets) return found(std::nullopt);
+  std::vector<SavedCredential> list;
+  for (const AppRecord::Secret& s : *record_->secrets)
+    if (s.credential.origin == origin) list.push_back(s.credential);
+  found(std::move(list));
+}
+
+void App::save_credential(SavedCredential credential, const std::string& label, std::function<void(bool)> done) {
+  const bool stored = record_->options.saved_credentials && record_->secrets;
+  if (stored) {
+    std::erase_if(*record_->secrets, [&](const AppRecord::Secret& s) {
+      return s.credential.origin == credential.origin && s.credential.user == credential.user;
+    });
+    credential.modified = ++record_->secrets_clock;
+    record_->secrets->push_back({std::move(credential), label});
+  }
+  if (done) done(stored);
+}
+
 // No other copy of the program runs beside the tests.
 bool App::handed_over() const { return false; }
 

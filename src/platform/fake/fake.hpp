@@ -66,6 +66,16 @@ struct AppRecord {
   std::vector<std::string> opened_urls;
   std::vector<std::string> opened_paths;
   std::vector<Dialog> shown;
+
+  // The desktop's store of secrets (UI thread only): none when no store answers. A search
+  // answers at once; storing replaces the entry of the same origin and user, and dates it one
+  // second after the last one stored.
+  struct Secret {
+    SavedCredential credential;
+    std::string label;
+  };
+  std::optional<std::vector<Secret>> secrets = std::vector<Secret>{};
+  std::int64_t secrets_clock = 1000;
 };
 
 namespace fake {

@@ -208,6 +208,7 @@ Result<Window> App::build_window(WindowOptions options) {
   if (!o.document_filter.empty()) document_filter_attach(*record_, *w, ucm.get());
   spelling_attach_view(*record_, ucm.get());
   file_chooser_attach(*w, ucm.get());
+  credentials_attach(*w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
