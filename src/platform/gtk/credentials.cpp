@@ -96,8 +96,10 @@ constexpr const char* world_script = R"JS((() => {
     const typing = touched.type === 'keydown' && touched.key.length === 1 &&
                    (touched.target === user || touched.target === password);
     if (user) {
-      // A user typed (or picked among the offered ones) brings its password.
-      user.addEventListener('input', () => {
+      // A user picked among the offered ones brings its password; one typed letter by letter
+      // does not (the user is typing a password of their own next).
+      user.addEventListener('input', (event) => {
+        if (/^(insertText|delete)/.test(event.inputType || '')) return;
         const found = list.find((c) => c[0] === user.value);
         if (found && !password.value) set(password, found[1]);
       });
