@@ -59,22 +59,27 @@ void App::show_message(MessageDialog dialog, std::function<void(bool)> on_answer
 
 std::string App::config_dir() const { return record_->config_dir; }
 
+// The interface takes the callbacks by value: the GTK backend keeps them until the store answers.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void App::find_saved_credentials(const std::string& origin, SavedCredentialsFound found) {
-  if (!record_->options.saved_credentials || !record_->secrets) return found(std::nullopt);
+  std::optional<std::vector<AppRecord::Secret>>& secrets = record_->secrets;
+  if (!record_->options.saved_credentials || !secrets) return found(std::nullopt);
   std::vector<SavedCredential> list;
-  for (const AppRecord::Secret& s : *record_->secrets)
+  for (const AppRecord::Secret& s : *secrets)
     if (s.credential.origin == origin) list.push_back(s.credential);
   found(std::move(list));
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void App::save_credential(SavedCredential credential, const std::string& label, std::function<void(bool)> done) {
-  const bool stored = record_->options.saved_credentials && record_->secrets;
+  std::optional<std::vector<AppRecord::Secret>>& secrets = record_->secrets;
+  const bool stored = record_->options.saved_credentials && secrets;
   if (stored) {
-    std::erase_if(*record_->secrets, [&](const AppRecord::Secret& s) {
+    std::erase_if(*secrets, [&](const AppRecord::Secret& s) {
       return s.credential.origin == credential.origin && s.credential.user == credential.user;
     });
     credential.modified = ++record_->secrets_clock;
-    record_->secrets->push_back({std::move(credential), label});
+    secrets->push_back({std::move(credential), label});
   }
   if (done) done(stored);
 }

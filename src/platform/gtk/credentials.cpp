@@ -259,7 +259,7 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
     if (!chosen || !n.is_number_integer()) return;
     const std::int64_t form = n.get<std::int64_t>();
     o.on_sign_in_form(app, window, SignInForm{w->document_uri, o.label},
-                      [weak = w->self, document = w->document_number, form, c = *chosen](std::vector<Credentials> list) {
+                      [weak = w->self, document = w->document_number, form, c = *chosen](const std::vector<Credentials>& list) {
                         fill_form(weak, document, form, c, list);
                       });
   }
@@ -278,11 +278,12 @@ void credentials_attach(WindowRecord& w, WebKitUserContentManager* ucm) {
 }  // namespace gtk
 
 void App::find_saved_credentials(const std::string& origin, SavedCredentialsFound found) {
-  if (!record_->options.saved_credentials) {
+  const std::optional<std::string>& schema_name = record_->options.saved_credentials;
+  if (!schema_name) {
     if (found) found(std::nullopt);
     return;
   }
-  gtk::SchemaPtr schema = gtk::schema_named(*record_->options.saved_credentials);
+  gtk::SchemaPtr schema = gtk::schema_named(*schema_name);
   gtk::TablePtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
   g_hash_table_insert(attributes.get(), g_strdup("origin"), g_strdup(origin.c_str()));
   // Unlocking asks the user through the store's own prompt; declined, the items stay locked.
@@ -291,12 +292,15 @@ void App::find_saved_credentials(const std::string& origin, SavedCredentialsFoun
                         nullptr, gtk::on_searched, new gtk::Search{std::move(found)});
 }
 
+// The interface takes the entry by value: the fake backend keeps it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void App::save_credential(SavedCredential credential, const std::string& label, std::function<void(bool)> done) {
-  if (!record_->options.saved_credentials) {
+  const std::optional<std::string>& schema_name = record_->options.saved_credentials;
+  if (!schema_name) {
     if (done) done(false);
     return;
   }
-  gtk::SchemaPtr schema = gtk::schema_named(*record_->options.saved_credentials);
+  gtk::SchemaPtr schema = gtk::schema_named(*schema_name);
   secret_password_store(schema.get(), SECRET_COLLECTION_DEFAULT, label.c_str(), credential.secret.c_str(), nullptr,
                         gtk::on_stored, new gtk::Storing{std::move(done)}, "origin", credential.origin.c_str(), "user",
                         credential.user.c_str(), nullptr);

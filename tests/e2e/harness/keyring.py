@@ -94,8 +94,4 @@ class Keyring:
         self._tool("delete", schema, origin, user)
 
     def describe(self):
-        try:
-            with open(self.log_path, encoding="utf-8", errors="replace") as f:
-                return f.read()[-2000:]
-        except OSError:
-            return ""
+        return procs.log_tail(self.log_path)
