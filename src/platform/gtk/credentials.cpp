@@ -84,6 +84,10 @@ constexpr const char* world_script = R"JS((() => {
   };
   window.addEventListener('pointerdown', touch, true);
   window.addEventListener('keydown', touch, true);
+  // The fields the user has typed into: a store that answers late must not fill under the user's
+  // typing.
+  const typed = new WeakSet();
+  window.addEventListener('input', (event) => { if (event.isTrusted) typed.add(event.target); }, true);
 
   const set = (e, value) => {
     e.value = value;
@@ -91,37 +95,41 @@ constexpr const char* world_script = R"JS((() => {
     e.dispatchEvent(new Event('change', { bubbles: true }));
   };
   let lists = 0;
+  const offer = (user, list) => {
+    const offered = document.createElement('datalist');
+    offered.id = 'credenciais-salvas-' + (++lists);
+    for (const c of list) {
+      const option = document.createElement('option');
+      option.value = c[0];
+      offered.append(option);
+    }
+    (document.body || document.documentElement).append(offered);
+    user.setAttribute('list', offered.id);
+  };
   const fill = (user, password, list) => {
     if (!password.isConnected || password.value) return;
-    const typing = touched.type === 'keydown' && touched.key.length === 1 &&
-                   (touched.target === user || touched.target === password);
+    const typing = typed.has(user) || typed.has(password) ||
+                   (touched.type === 'keydown' && touched.key.length === 1 &&
+                    (touched.target === user || touched.target === password));
+    const passwordOf = (name) => (list.find((c) => c[0] === name) || [])[1];
     if (user) {
       // A user picked among the offered ones brings its password; one typed letter by letter
       // does not (the user is typing a password of their own next).
       user.addEventListener('input', (event) => {
         if (/^(insertText|delete)/.test(event.inputType || '')) return;
-        const found = list.find((c) => c[0] === user.value);
-        if (found && !password.value) set(password, found[1]);
+        const found = passwordOf(user.value);
+        if (found !== undefined && !password.value) set(password, found);
       });
-      if (user.value) {
-        const found = list.find((c) => c[0] === user.value);
-        if (found) set(password, found[1]);
-        return;
-      }
-      if (list.length > 1) {
-        const offered = document.createElement('datalist');
-        offered.id = 'credenciais-salvas-' + (++lists);
-        for (const c of list) {
-          const option = document.createElement('option');
-          option.value = c[0];
-          offered.append(option);
-        }
-        (document.body || document.documentElement).append(offered);
-        user.setAttribute('list', offered.id);
-        return;
-      }
+      if (list.length > 1) offer(user, list);
     }
-    if (typing) return;  // the user is typing other credentials
+    if (typing) return;
+    if (user && user.value) {
+      // The page named the user itself.
+      const found = passwordOf(user.value);
+      if (found !== undefined) set(password, found);
+      return;
+    }
+    if (user && list.length > 1) return;
     if (user) set(user, list[0][0]);
     set(password, list[0][1]);
   };
