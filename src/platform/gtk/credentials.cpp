@@ -213,17 +213,22 @@ void on_stored(GObject*, GAsyncResult* result, gpointer data) {
 
 // ---- The page's forms -----------------------------------------------------------------------
 
-std::vector<core::CampoDeFormulario> fields_of(const nlohmann::json& campos, std::vector<std::string>* values) {
+// A member of the script's message, or "" (nlohmann's value() would throw on another type).
+std::string text_in(const nlohmann::json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::vector<core::CampoDeFormulario> fields_of(const nlohmann::json& message, std::vector<std::string>* values) {
+  const auto campos = message.find("campos");
+  if (campos == message.end() || !campos->is_array()) return {};
   std::vector<core::CampoDeFormulario> fields;
-  if (!campos.is_array()) return fields;
-  for (const nlohmann::json& c : campos) {
+  for (const nlohmann::json& c : *campos) {
     if (!c.is_object()) return {};
-    core::CampoDeFormulario f;
-    f.tipo = c.value("tipo", "");
-    f.autocomplete = c.value("autocomplete", "");
-    f.visivel = c.value("visivel", true);
-    if (values) values->push_back(c.value("valor", ""));
-    fields.push_back(std::move(f));
+    const auto visivel = c.find("visivel");
+    fields.push_back({text_in(c, "tipo"), text_in(c, "autocomplete"),
+                      visivel == c.end() || !visivel->is_boolean() || visivel->get<bool>()});
+    if (values) values->push_back(text_in(c, "valor"));
   }
   return fields;
 }
@@ -248,24 +253,24 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   GCharPtr text(jsc_value_to_string(value));
   const nlohmann::json message = nlohmann::json::parse(text ? text.get() : "", nullptr, false);
   if (!message.is_object()) return;
-  const std::string kind = message.value("t", "");
+  const std::string kind = text_in(message, "t");
   const WindowOptions& o = w->options;
   App app = app_of(*w);
   Window window(w->self);
   if (kind == "submit" && o.on_credentials_submitted) {
     std::vector<std::string> values;
-    const std::vector<core::CampoDeFormulario> fields = fields_of(message.value("campos", nlohmann::json()), &values);
+    const std::vector<core::CampoDeFormulario> fields = fields_of(message, &values);
     const std::optional<core::CamposDeEntrada> chosen = core::campos_de_entrada(fields);
     if (!chosen || values[chosen->senha].empty()) return;
     SubmittedCredentials s{w->document_uri, o.label, chosen->usuario ? values[*chosen->usuario] : "",
                            values[chosen->senha]};
     o.on_credentials_submitted(app, window, s);
   } else if (kind == "form" && o.on_sign_in_form) {
-    const std::vector<core::CampoDeFormulario> fields = fields_of(message.value("campos", nlohmann::json()), nullptr);
+    const std::vector<core::CampoDeFormulario> fields = fields_of(message, nullptr);
     const std::optional<core::CamposDeEntrada> chosen = core::campos_de_entrada(fields);
-    const nlohmann::json n = message.value("n", nlohmann::json());
-    if (!chosen || !n.is_number_integer()) return;
-    const std::int64_t form = n.get<std::int64_t>();
+    const auto n = message.find("n");
+    if (!chosen || n == message.end() || !n->is_number_integer()) return;
+    const std::int64_t form = n->get<std::int64_t>();
     o.on_sign_in_form(app, window, SignInForm{w->document_uri, o.label},
                       [weak = w->self, document = w->document_number, form, c = *chosen](const std::vector<Credentials>& list) {
                         fill_form(weak, document, form, c, list);
