@@ -23,6 +23,10 @@ class Passwords : public ::testing::Test {
   platform::Window window = build("principal");
   app::GanchosDeSenhas hooks = app::ganchos_de_senhas("Orvel Lumatra");
 
+  // An open offer holds the application (it stores the answer), as its dialog does until the
+  // window closes.
+  void TearDown() override { platform::fake::close(*record, "principal"); }
+
   static std::shared_ptr<platform::AppRecord> make() {
     auto r = platform::fake::make_app();
     r->options.saved_credentials = "test.Senha";

@@ -224,7 +224,8 @@ bool answer_question(WindowRecord& window, size_t index, Answer answer) {
   if (index >= window.questions.size() || window.questions[index].answered) return false;
   window.questions[index].answered = true;
   // A copy: the answer may put the next question, which grows the list.
-  std::function<void(Answer)> on_answer = window.questions[index].on_answer;
+  std::function<void(Answer)> on_answer = std::exchange(window.questions[index].on_answer, nullptr);
+  // Then let go, as the toolkit's dialog lets go of it when it closes.
   if (on_answer) on_answer(answer);
   return true;
 }

@@ -98,7 +98,7 @@ void answer(AppRecord& app, size_t index, bool confirmed);
 void close(AppRecord& app, const std::string& label);
 
 // The user answers question `index` (in the order asked) of the window; false when there is no
-// such question or it was answered already.
+// such question or it was answered already. Its `on_answer` is let go after it ran.
 bool answer_question(WindowRecord& window, size_t index, Answer answer);
 
 // The user answers page dialog `index` (in the order shown) of the window; false when there is no
