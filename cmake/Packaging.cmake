@@ -150,8 +150,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The program runs its page processes in the engine's sandbox, which needs bubblewrap and
 # xdg-dbus-proxy (the engine's library depends on them too; the program would not start its
-# pages without them).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, bubblewrap, xdg-dbus-proxy")
+# pages without them). libsecret-1-0 reaches the desktop's Secret Service, where the service's
+# passwords are kept (dpkg-shlibdeps finds it too; named here as the feature's own dependency).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, bubblewrap, xdg-dbus-proxy, libsecret-1-0")
 list(JOIN ORVEL_DEB_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 list(JOIN ORVEL_DEB_SUGGESTS ", " CPACK_DEBIAN_PACKAGE_SUGGESTS)
 

@@ -2,9 +2,11 @@
 # Sourced by scripts/run.sh and scripts/test.sh.
 
 # bubblewrap and xdg-dbus-proxy: the engine's sandbox, in which the program runs its pages.
+# libsecret-1-dev: the desktop's Secret Service, where the service's passwords are kept.
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config gperf python3
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
+  libsecret-1-dev
   bubblewrap xdg-dbus-proxy
 )
 
@@ -18,6 +20,7 @@ TEST_PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
   pulseaudio gsettings-desktop-schemas
   poppler-utils
+  gnome-keyring gir1.2-secret-1
 )
 
 # The sanitizer build's fuzz targets link clang's libFuzzer runtime; the static checks run

@@ -107,6 +107,8 @@ int run(int argc, char** argv) {
   // The origins of the one decision on notifications (the permission hooks apply it to every
   // request and to every notification shown), for the engine to know before any page asks.
   builder.notifications(core::origens_com_notificacoes(*configuracao));
+  // The service's passwords, in the desktop's store under a schema named after the program.
+  builder.saved_credentials(configuracao->identidade.app_id + ".Senha");
   platform::Result<platform::App> app = builder.build(platform_config(*configuracao), argc, argv);
   if (!app)
     stop(core::textos::preencher(core::textos::erro_ao_abrir, {{"produto", configuracao->identidade.product_name}}),

@@ -5,6 +5,7 @@
 #include "app/equipar_janela.hpp"
 #include "app/ganchos.hpp"
 #include "app/recovery.hpp"
+#include "app/senhas.hpp"
 #include "app/verificar_atualizacao.hpp"
 #include "core/objeto_desktop.hpp"
 #include "core/navegacao.hpp"
@@ -35,6 +36,9 @@ platform::Result<void> setup(platform::App& app, const core::Configuracao& confi
   main.on_page_dialog = page_dialog_hook(configuracao.identidade.product_name);
   main.load_progress = true;
   main.on_authentication = authentication_hook();
+  GanchosDeSenhas senhas = ganchos_de_senhas(configuracao);
+  main.on_credentials_submitted = std::move(senhas.ao_enviar);
+  main.on_sign_in_form = std::move(senhas.ao_mostrar_formulario);
 
   platform::Result<platform::Window> window = app.build_window(std::move(main));
   if (!window) return std::unexpected(window.error());

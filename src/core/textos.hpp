@@ -98,6 +98,20 @@ inline constexpr std::string_view usuario = "Usuário";
 inline constexpr std::string_view senha = "Senha";
 inline constexpr std::string_view entrar = "Entrar";
 
+// The offer to keep a password that a sign-in sent ("{usuario}" the user name, "{host}" the
+// site's), and the names its entries have in the desktop's password manager.
+inline constexpr std::string_view salvar_a_senha_de = "Salvar a senha de {usuario} em {host}?";
+inline constexpr std::string_view salvar_a_senha_em = "Salvar a senha em {host}?";
+inline constexpr std::string_view atualizar_a_senha_de = "Atualizar a senha salva de {usuario}?";
+inline constexpr std::string_view atualizar_a_senha = "Atualizar a senha salva?";
+inline constexpr std::string_view salvar = "Salvar";
+inline constexpr std::string_view atualizar = "Atualizar";
+inline constexpr std::string_view agora_nao = "Agora não";
+inline constexpr std::string_view nunca_neste_site = "Nunca neste site";
+inline constexpr std::string_view senha_no_chaveiro = "{produto} — {usuario} em {host}";
+inline constexpr std::string_view senha_no_chaveiro_em = "{produto} — {host}";
+inline constexpr std::string_view nunca_no_chaveiro = "{produto} — nunca salvar senhas em {host}";
+
 // The line on the standard error when the program cannot start (no display), before the reason.
 inline constexpr std::string_view erro_ao_abrir = "erro ao abrir o {produto}";
 

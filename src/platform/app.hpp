@@ -17,6 +17,7 @@
 #include "core/icon.hpp"
 #include "core/identity.hpp"
 #include "platform/command.hpp"
+#include "platform/credentials.hpp"
 #include "platform/dialog.hpp"
 #include "platform/result.hpp"
 #include "platform/window.hpp"
@@ -60,6 +61,13 @@ class App {
   // Shows a message box attached to no window, without blocking the caller; `on_answer` runs on
   // the UI thread with true when the confirming button was chosen. Any thread.
   void show_message(MessageDialog dialog, std::function<void(bool confirmed)> on_answer = {});
+
+  // The desktop's store of secrets (its Secret Service), under the schema that the builder was
+  // given; `found` and `done` run on the UI thread. A search finds the entries of one origin;
+  // storing replaces the entry of the same origin and user. Without the store, nothing is found
+  // and nothing stored (done(false)).
+  void find_saved_credentials(const std::string& origin, SavedCredentialsFound found);
+  void save_credential(SavedCredential credential, const std::string& label, std::function<void(bool)> done = {});
 
   // Path service: the application's per-user configuration folder.
   std::string config_dir() const;
@@ -111,6 +119,9 @@ struct AppOptions {
   // Its text size reaches them without it: the engine zooms pages by the toolkit's font
   // resolution, on top of the view's own zoom.
   bool desktop_preferences = false;
+  // The desktop's store of secrets keeps the application's credentials under this schema name
+  // (attributes: origin, user). None: nothing is ever found or stored.
+  std::optional<std::string> saved_credentials;
 };
 
 class AppBuilder {
@@ -125,6 +136,7 @@ class AppBuilder {
   AppBuilder& spell_checking(std::vector<std::string> languages);
   AppBuilder& quit_on_session_signals();
   AppBuilder& desktop_preferences();
+  AppBuilder& saved_credentials(std::string schema);
 
   // Builds the application (in the backend). When another copy of the program is running, this
   // launch is handed over to it, and the application answers handed_over().

@@ -44,4 +44,9 @@ AppBuilder& AppBuilder::desktop_preferences() {
   return *this;
 }
 
+AppBuilder& AppBuilder::saved_credentials(std::string schema) {
+  options_.saved_credentials = std::move(schema);
+  return *this;
+}
+
 }  // namespace platform

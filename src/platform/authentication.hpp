@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/credentials.hpp"
+
 namespace platform {
 
 class App;
@@ -17,11 +19,6 @@ struct AuthenticationRequest {
   bool retry = false;     // the last credentials given for it were refused
   std::string user;       // a user name the engine proposes (the last one given), or empty
   std::string page_address;  // what the window's top frame shows or is opening
-};
-
-struct Credentials {
-  std::string user;
-  std::string password;
 };
 
 // Attached to its window and named by its title; the confirming button is the default, Esc and

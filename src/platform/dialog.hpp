@@ -26,8 +26,10 @@ struct Question {
   std::string confirm_label;
   std::string refuse_label;  // also the default button
   std::string detail = {};   // a second, smaller text under the question; may be empty
+  std::string other_label = {};  // a third answer, beside those two; empty: none
 };
-enum class Answer { confirmed, refused, dismissed };  // dismissed: closed, or its window went away
+// dismissed: closed, or its window went away; other: the third button.
+enum class Answer { confirmed, refused, dismissed, other };
 
 // A page's dialog (core::PageDialog), as the user answered it.
 struct PageDialogResult {

@@ -11,6 +11,7 @@
 #include "core/context_menu.hpp"
 #include "core/keys.hpp"
 #include "platform/authentication.hpp"
+#include "platform/credentials.hpp"
 #include "platform/dialog.hpp"
 #include "platform/download.hpp"
 #include "platform/permission.hpp"
@@ -154,6 +155,10 @@ struct WindowOptions {
   std::optional<Question> caret_browsing;
   // None: every request goes on without credentials (the server's own answer shows).
   AuthenticationHook on_authentication;
+  // Sign-in forms of the top frame's documents (never of frames): submitted with a password, and
+  // shown, to be filled. None: the window watches no form.
+  CredentialsSubmittedHook on_credentials_submitted;
+  SignInFormHook on_sign_in_form;
 };
 
 // The backend's own record of one open window.

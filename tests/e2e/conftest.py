@@ -9,6 +9,7 @@ import pytest
 from harness import display, procs
 from harness.app import App
 from harness.home import Home
+from harness.keyring import Keyring
 from harness.net import Network
 from harness.notifications import Notifications
 from harness.portal import Portal
@@ -158,6 +159,16 @@ def microphone(app, home, workdir):
     s.start()
     yield s
     s.stop()
+
+
+@pytest.fixture
+def keyring(app, home, workdir):
+    """The desktop's Secret Service (gnome-keyring, unlocked) for this test, started (set up after
+    `app`, like `notifications`)."""
+    k = Keyring(home, os.path.join(workdir, "keyring.log"))
+    k.start()
+    yield k
+    k.stop()
 
 
 @pytest.hookimpl(hookwrapper=True)

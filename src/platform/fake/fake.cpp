@@ -59,6 +59,31 @@ void App::show_message(MessageDialog dialog, std::function<void(bool)> on_answer
 
 std::string App::config_dir() const { return record_->config_dir; }
 
+// The interface takes the callbacks by value: the GTK backend keeps them until the store answers.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void App::find_saved_credentials(const std::string& origin, SavedCredentialsFound found) {
+  std::optional<std::vector<AppRecord::Secret>>& secrets = record_->secrets;
+  if (!record_->options.saved_credentials || !secrets) return found(std::nullopt);
+  std::vector<SavedCredential> list;
+  for (const AppRecord::Secret& s : *secrets)
+    if (s.credential.origin == origin) list.push_back(s.credential);
+  found(std::move(list));
+}
+
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void App::save_credential(SavedCredential credential, const std::string& label, std::function<void(bool)> done) {
+  std::optional<std::vector<AppRecord::Secret>>& secrets = record_->secrets;
+  const bool stored = record_->options.saved_credentials && secrets;
+  if (stored) {
+    std::erase_if(*secrets, [&](const AppRecord::Secret& s) {
+      return s.credential.origin == credential.origin && s.credential.user == credential.user;
+    });
+    credential.modified = ++record_->secrets_clock;
+    secrets->push_back({std::move(credential), label});
+  }
+  if (done) done(stored);
+}
+
 // No other copy of the program runs beside the tests.
 bool App::handed_over() const { return false; }
 
@@ -208,7 +233,8 @@ bool answer_question(WindowRecord& window, size_t index, Answer answer) {
   if (index >= window.questions.size() || window.questions[index].answered) return false;
   window.questions[index].answered = true;
   // A copy: the answer may put the next question, which grows the list.
-  std::function<void(Answer)> on_answer = window.questions[index].on_answer;
+  std::function<void(Answer)> on_answer = std::exchange(window.questions[index].on_answer, nullptr);
+  // Then let go, as the toolkit's dialog lets go of it when it closes.
   if (on_answer) on_answer(answer);
   return true;
 }

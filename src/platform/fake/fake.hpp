@@ -73,6 +73,16 @@ struct AppRecord {
   std::vector<std::string> opened_urls;
   std::vector<std::string> opened_paths;
   std::vector<Dialog> shown;
+
+  // The desktop's store of secrets (UI thread only): none when no store answers. A search
+  // answers at once; storing replaces the entry of the same origin and user, and dates it one
+  // second after the last one stored.
+  struct Secret {
+    SavedCredential credential;
+    std::string label;
+  };
+  std::optional<std::vector<Secret>> secrets = std::vector<Secret>{};
+  std::int64_t secrets_clock = 1000;
 };
 
 namespace fake {
@@ -95,7 +105,7 @@ void answer(AppRecord& app, size_t index, bool confirmed);
 void close(AppRecord& app, const std::string& label);
 
 // The user answers question `index` (in the order asked) of the window; false when there is no
-// such question or it was answered already.
+// such question or it was answered already. Its `on_answer` is let go after it ran.
 bool answer_question(WindowRecord& window, size_t index, Answer answer);
 
 // The user answers page dialog `index` (in the order shown) of the window; false when there is no

@@ -245,6 +245,10 @@ void preferences_attach(AppRecord& app);
 void file_chooser_attach(WindowRecord& window, WebKitUserContentManager* ucm);
 void file_chooser_attach_view(WindowRecord& window);
 
+// Sign-in forms (platform/gtk/credentials.cpp): a new web view's content manager learns of the
+// top frame's sign-in forms, submitted and shown, and fills them.
+void credentials_attach(WindowRecord& window, WebKitUserContentManager* ucm);
+
 // The desktop's portal on the session bus (file choosers, the desktop's settings).
 constexpr const char* portal_name = "org.freedesktop.portal.Desktop";
 constexpr const char* portal_path = "/org/freedesktop/portal/desktop";

@@ -87,6 +87,8 @@ gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* q
   return TRUE;
 }
 
+constexpr gint other_response = 1;  // the third button's (GTK's own responses are negative)
+
 struct AskJob {
   std::function<void(Answer)> on_answer;
   bool done = false;
@@ -101,6 +103,7 @@ void on_question_response(GtkDialog* dialog, gint response, gpointer data) {
   auto* job = static_cast<AskJob*>(data);
   job->finish(response == GTK_RESPONSE_ACCEPT   ? Answer::confirmed
               : response == GTK_RESPONSE_REJECT ? Answer::refused
+              : response == other_response      ? Answer::other
                                                 : Answer::dismissed);
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
@@ -136,6 +139,8 @@ void Window::ask(Question question, std::function<void(Answer)> on_answer) {
   }
   if (!question.detail.empty())
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", question.detail.c_str());
+  if (!question.other_label.empty())
+    gtk_dialog_add_button(GTK_DIALOG(dialog), question.other_label.c_str(), gtk::other_response);
   gtk_dialog_add_button(GTK_DIALOG(dialog), question.refuse_label.c_str(), GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), question.confirm_label.c_str(), GTK_RESPONSE_ACCEPT);
   // Enter on a question that came up under the user's typing must not grant anything.

@@ -220,6 +220,7 @@ Result<Window> App::build_window(WindowOptions options) {
   spelling_attach_view(*record_, ucm.get());
   file_chooser_attach(*w, ucm.get());
   if (o.link_preview) link_preview_attach(*w, ucm.get());
+  credentials_attach(*w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);

@@ -128,6 +128,15 @@ def start_time(pid):
     return int(data[data.rindex(b")") + 2:].split()[19])
 
 
+def log_tail(path, size=2000):
+    """The end of a helper's log, for a failure message ("" when there is none)."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()[-size:]
+    except OSError:
+        return ""
+
+
 def terminate(proc, timeout=5):
     """Ends a helper started with Popen: SIGTERM, then SIGKILL when it has not gone in time."""
     if proc and proc.poll() is None:

@@ -31,8 +31,4 @@ class SoundServer:
         procs.terminate(self.proc)
 
     def describe(self):
-        try:
-            with open(self.log_path, encoding="utf-8", errors="replace") as f:
-                return f.read()[-2000:]
-        except OSError:
-            return ""
+        return procs.log_tail(self.log_path)
