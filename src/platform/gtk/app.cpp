@@ -170,6 +170,45 @@ void set_default_window_icons(const AppConfig& config) {
   g_list_free(list);
 }
 
+// GTK 3 looks for the desktop's Inhibit portal while the application registers (its start-up
+// handler runs inside g_application_register): a synchronous proxy that auto-starts the portal
+// service and waits until it runs, 0.4 s of the first start in a session, before any page
+// process is launched. The program never inhibits the session. While it registers, the call
+// that would start the portal asks for a name that no service provides instead: the bus answers
+// at once, and GTK takes the portal only when it already runs. The program's own reads of the
+// portal (preferences.cpp) start it in the background, and their answers are applied when they
+// come. Runs on the connection's worker thread; it keeps no state.
+GDBusMessage* portal_start_not_awaited(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
+  if (incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
+      g_strcmp0(g_dbus_message_get_destination(message), "org.freedesktop.DBus") != 0 ||
+      g_strcmp0(g_dbus_message_get_member(message), "StartServiceByName") != 0)
+    return message;
+  GVariant* body = g_dbus_message_get_body(message);
+  const gchar* name = nullptr;
+  guint32 flags = 0;
+  if (!body || !g_variant_is_of_type(body, G_VARIANT_TYPE("(su)"))) return message;
+  g_variant_get(body, "(&su)", &name, &flags);
+  if (g_strcmp0(name, gtk::portal_name) != 0) return message;
+  gtk::ErrorOut error;
+  GDBusMessage* copy = g_dbus_message_copy(message, error.ptr());  // keeps the serial
+  if (!copy) return message;
+  g_dbus_message_set_body(copy, g_variant_new("(su)", "org.freedesktop.portal.Desktop.NotStarted", flags));
+  g_object_unref(message);
+  return copy;
+}
+
+// The single-instance guard: the first copy owns the application identifier on the session
+// bus; a later copy forwards its command line to it and goes no further.
+gboolean register_application(GApplication* gapp, GError** error) {
+  gtk::ErrorOut bus_error;
+  auto bus = gtk::Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, bus_error.ptr()));
+  // The same shared connection that the application takes; without one it registers alone.
+  const guint filter = bus ? g_dbus_connection_add_filter(bus.get(), portal_start_not_awaited, nullptr, nullptr) : 0;
+  const gboolean registered = g_application_register(gapp, nullptr, error);
+  if (filter) g_dbus_connection_remove_filter(bus.get(), filter);
+  return registered;
+}
+
 }  // namespace
 
 Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
@@ -201,10 +240,8 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   g_signal_connect(gapp, "command-line", G_CALLBACK(gtk::on_command_line), app.get());
   g_signal_connect(gapp, "shutdown", G_CALLBACK(gtk::on_shutdown), app.get());
 
-  // The single-instance guard: the first copy owns the application identifier on the session
-  // bus; a later copy forwards its command line to it and goes no further.
   gtk::ErrorOut error;
-  if (!g_application_register(gapp, nullptr, error.ptr()))
+  if (!register_application(gapp, error.ptr()))
     return std::unexpected(Error{error.message()});
   if (g_application_get_is_remote(gapp)) {
     app->handed_over = g_application_run(gapp, argc, argv);
