@@ -175,9 +175,10 @@ void set_default_window_icons(const AppConfig& config) {
 // service and waits until it runs, 0.4 s of the first start in a session, before any page
 // process is launched. The program never inhibits the session. While it registers, the call
 // that would start the portal asks for a name that no service provides instead: the bus answers
-// at once, and GTK takes the portal only when it already runs. The program's own reads of the
-// portal (preferences.cpp) start it in the background, and their answers are applied when they
-// come. Runs on the connection's worker thread; it keeps no state.
+// at once, and GTK takes the portal only when it already runs. The program has already asked
+// for the portal (below), which the bus starts in the background; the answers of its settings
+// (preferences.cpp) are applied when they come. Runs on the connection's worker thread; it
+// keeps no state.
 GDBusMessage* portal_start_not_awaited(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
   if (incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
       g_strcmp0(g_dbus_message_get_destination(message), "org.freedesktop.DBus") != 0 ||
@@ -197,15 +198,26 @@ GDBusMessage* portal_start_not_awaited(GDBusConnection*, GDBusMessage* message, 
   return copy;
 }
 
+// The session bus, the same shared connection that the application takes (none without a
+// bus), connected first thing with the portal asked for at once: on the first start of a
+// session the bus starts the portal now, in the background, while the toolkit, the
+// registration and the window are made. The engine's page process asks the portal questions
+// of its own when it starts and waits for their answers, so the sooner it runs, the less that
+// process waits. A ping, whose answer nobody waits for.
+gtk::Ref<GDBusConnection> session_bus_waking_the_portal() {
+  auto bus = gtk::Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (bus)
+    g_dbus_connection_call(bus.get(), gtk::portal_name, gtk::portal_path, "org.freedesktop.DBus.Peer", "Ping", nullptr,
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  return bus;
+}
+
 // The single-instance guard: the first copy owns the application identifier on the session
 // bus; a later copy forwards its command line to it and goes no further.
-gboolean register_application(GApplication* gapp, GError** error) {
-  gtk::ErrorOut bus_error;
-  auto bus = gtk::Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, bus_error.ptr()));
-  // The same shared connection that the application takes; without one it registers alone.
-  const guint filter = bus ? g_dbus_connection_add_filter(bus.get(), portal_start_not_awaited, nullptr, nullptr) : 0;
+gboolean register_application(GApplication* gapp, GDBusConnection* bus, GError** error) {
+  const guint filter = bus ? g_dbus_connection_add_filter(bus, portal_start_not_awaited, nullptr, nullptr) : 0;
   const gboolean registered = g_application_register(gapp, nullptr, error);
-  if (filter) g_dbus_connection_remove_filter(bus.get(), filter);
+  if (filter) g_dbus_connection_remove_filter(bus, filter);
   return registered;
 }
 
@@ -219,6 +231,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   app->argv = argv;
 
   app->software_rendering = gtk::prepare_rendering();
+  const gtk::Ref<GDBusConnection> bus = session_bus_waking_the_portal();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
     return std::unexpected(Error{std::string("cannot open display: ") + (display ? display : "")});
@@ -241,7 +254,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   g_signal_connect(gapp, "shutdown", G_CALLBACK(gtk::on_shutdown), app.get());
 
   gtk::ErrorOut error;
-  if (!register_application(gapp, error.ptr()))
+  if (!register_application(gapp, bus.get(), error.ptr()))
     return std::unexpected(Error{error.message()});
   if (g_application_get_is_remote(gapp)) {
     app->handed_over = g_application_run(gapp, argc, argv);
