@@ -256,9 +256,11 @@ class Bench:
         on the sandbox's bus; every new session bus starts its own."""
         services = os.path.join(os.environ["SANDBOX"], "dbus-services")
         portal = os.path.join(os.environ["E2E_HERE"], "harness", "portal_service.py")
+        command = f"/usr/bin/python3 {portal} {os.path.join(self.root, 'portal.log')}"
+        if self.args.portal_delay:   # a slower desktop: the portal comes up that much later
+            command = f"/bin/sh -c 'sleep {self.args.portal_delay}; exec {command}'"
         with open(os.path.join(services, "org.freedesktop.portal.Desktop.service"), "w") as f:
-            f.write(f"[D-BUS Service]\nName=org.freedesktop.portal.Desktop\n"
-                    f"Exec=/usr/bin/python3 {portal} {os.path.join(self.root, 'portal.log')}\n")
+            f.write(f"[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec={command}\n")
 
     def trust_ca(self, home):
         """Chromium on Linux trusts what the NSS database in $HOME/.pki/nssdb trusts (not the
@@ -497,6 +499,8 @@ def main():
     ap.add_argument("--one-mode", action="store_true", help="measure orvel-lumatra in its own rendering mode only")
     ap.add_argument("--kept-profile", action="store_true",
                     help="one HOME per program for all its runs (filled by the warm-up run) instead of a fresh one each")
+    ap.add_argument("--portal-delay", type=float, default=0.0,
+                    help="seconds the desktop's portal waits before it starts (a slower desktop's portal)")
     ap.add_argument("--no-new-bus", action="store_true",
                     help="leave out the first starts in a new session bus")
     ap.add_argument("--new-bus", action="append", default=[],
