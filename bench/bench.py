@@ -19,7 +19,10 @@ programs are measured interleaved, A B A B ..., each run with a fresh HOME:
   idle_run_ms   the same from the threads' scheduler run time (schedstat: ns, not ticks)
   idle_ctxsw    context switches of every thread of the tree over the same IDLE s
 
-  bench.py --runs N --out DIR --lumatra BIN --bare BIN --ui DIR [--variant NAME=ARGS ...]
+  first starts: each of orvel-lumatra, orvel-bare and Chromium once more per round on a new
+  session bus (the accessibility bus and the portal start when first asked for)
+
+  bench.py --runs N --out DIR --lumatra BIN --bare BIN --ui DIR [--kept-profile] [--variant NAME=ARGS ...]
 """
 import argparse
 import glob
@@ -237,12 +240,27 @@ class Bench:
         self.pki = os.path.join(os.environ["SANDBOX"], "pki")
         self.service = FakeService(self.pki)
         self.n = 0
+        self.homes = {}
+        self.install_portal()
         # The start page over HTTPS, for a browser: the same bytes the program embeds. Its probe
         # and hand-over name the service's absolute addresses, so it works from any origin.
         self.start_page = {}
         for name, ctype in (("index.html", "text/html; charset=utf-8"), ("logo.svg", "image/svg+xml")):
             with open(os.path.join(args.ui, name), "rb") as f:
                 self.start_page["/inicio.html" if name == "index.html" else "/" + name] = (f.read(), ctype)
+
+    def install_portal(self):
+        """The desktop's portal on the sandbox's session bus, started by the bus when a program
+        first asks for it, as on a desktop: the harness's recording portal (a Python program
+        whose start takes about as long as the desktop's, 0.2-0.4 s). The warm-up run starts it
+        on the sandbox's bus; every new session bus starts its own."""
+        services = os.path.join(os.environ["SANDBOX"], "dbus-services")
+        portal = os.path.join(os.environ["E2E_HERE"], "harness", "portal_service.py")
+        command = f"/usr/bin/python3 {portal} {os.path.join(self.root, 'portal.log')}"
+        if self.args.portal_delay:   # a slower desktop: the portal comes up that much later
+            command = f"/bin/sh -c 'sleep {self.args.portal_delay}; exec {command}'"
+        with open(os.path.join(services, "org.freedesktop.portal.Desktop.service"), "w") as f:
+            f.write(f"[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec={command}\n")
 
     def trust_ca(self, home):
         """Chromium on Linux trusts what the NSS database in $HOME/.pki/nssdb trusts (not the
@@ -253,38 +271,64 @@ class Bench:
         subprocess.run(["certutil", "-d", f"sql:{db}", "-A", "-t", "C,,", "-n", "bench test CA",
                         "-i", os.path.join(self.pki, "trusted-ca.crt")], check=True)
 
-    def launch(self, name, argv, env_extra, probe=None):
-        """Start argv with a fresh HOME and the service at its defaults (probe: another
-        behaviour for /api/saude). Returns (process, exec time, workdir)."""
+    def home_for(self, name, workdir):
+        """A fresh HOME for every run; with --kept-profile, one HOME per program for all its runs
+        (the warm-up run fills it), as a user starts it day after day. Returns (home, is new)."""
+        if self.args.kept_profile and name in self.homes:
+            return self.homes[name], False
+        home = Home(workdir, os.path.join(os.environ["SANDBOX"], "run", f"b{self.n}"))
+        self.homes[name] = home
+        return home, True
+
+    def new_session_bus(self):
+        """A session bus of its own for one run, with the same services as the sandbox's (the
+        accessibility bus and the desktop portal, both started when first asked for): the
+        first start of a session. Returns (daemon, address)."""
+        daemon = subprocess.Popen(["dbus-daemon", f"--config-file={os.environ['SANDBOX']}/session.conf", "--nofork",
+                                   "--print-address=1"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+        return daemon, daemon.stdout.readline().decode().strip()
+
+    def launch(self, name, argv, env_extra, probe=None, new_bus=False):
+        """Start argv with its HOME (see home_for) and the service at its defaults (probe:
+        another behaviour for /api/saude); new_bus: on a new session bus. Returns (process, exec
+        time, workdir, bus daemon or None)."""
         self.n += 1
         workdir = os.path.join(self.root, f"{self.n:02d}-{name.replace(' ', '_').replace(',', '')}")
         os.makedirs(workdir)
-        home = Home(workdir, os.path.join(os.environ["SANDBOX"], "run", f"b{self.n}"))
+        home, fresh = self.home_for(name, workdir)
         self.service.reset(log_path=home.requests_log)
         for path, (body, ctype) in self.start_page.items():
             self.service.route(path, reply(body, content_type=ctype))
         self.service.route("/entrar", reply(SIGN_IN_PAGE))
-        if any("@home" in w for w in argv):   # a browser with a profile in the fresh HOME
-            self.trust_ca(home)
+        if any("@home" in w for w in argv):   # a browser with a profile in the HOME
+            if fresh:
+                self.trust_ca(home)
             argv = [w.replace("@home", home.path) for w in argv]
         if probe is not None:
             self.service.route("/api/saude", probe)
         env = App(home, workdir).env(env_extra)
         env.pop("E2E_EXEC", None)
+        daemon = None
+        if new_bus:
+            daemon, env["DBUS_SESSION_BUS_ADDRESS"] = self.new_session_bus()
         wait_until(lambda: not any(bus_name_owned(n) for n in BUS_NAMES), 10,
                    "no copy of the program on the session bus")
         with open(os.path.join(workdir, "stdout"), "wb") as out, open(os.path.join(workdir, "stderr"), "wb") as err:
             t0 = time.monotonic()
             proc = subprocess.Popen(argv, env=env, cwd=home.path, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                     start_new_session=True)
-        return proc, t0, workdir
+        return proc, t0, workdir, daemon
 
-    def end(self, proc):
+    def end(self, proc, daemon=None):
         procs.kill_tree(proc.pid)
         try:
             proc.wait(10)
         except subprocess.TimeoutExpired:
             pass
+        if daemon:   # the run's own bus, and the services it started (accessibility bus, portal)
+            procs.kill_tree(daemon.pid)
+            daemon.wait(10)
         procs.reap_strays()
 
     def failed(self, name, workdir, e):
@@ -293,8 +337,8 @@ class Bench:
         return RuntimeError(f"run {self.n} ({name}) failed: {e}\n-- stderr --\n{tail}\n"
                             f"-- service --\n{self.service.describe()}")
 
-    def run_once(self, name, argv, env_extra, idle, settle):
-        proc, t0, workdir = self.launch(name, argv, env_extra)
+    def run_once(self, name, argv, env_extra, idle, settle, new_bus=False):
+        proc, t0, workdir, daemon = self.launch(name, argv, env_extra, new_bus=new_bus)
         watch = SpawnWatch(proc.pid, t0, chromium=any("@home" in w for w in argv))
         result = {"program": name}
         try:
@@ -335,7 +379,7 @@ class Bench:
         except Exception as e:
             raise self.failed(name, workdir, e) from None
         finally:
-            self.end(proc)
+            self.end(proc, daemon)
         return result
 
     def animation_check(self, name, argv, env_extra, window=3.0):
@@ -343,7 +387,7 @@ class Bench:
         over `window` s with the window shown, then as long again with it minimized (where
         nothing should be painted). All of it within the probe's 10 s limit."""
         gate = Gate()
-        proc, t0, workdir = self.launch(name, argv, env_extra, probe=gate)
+        proc, t0, workdir, _ = self.launch(name, argv, env_extra, probe=gate)
         try:
             gate.wait_held(1, timeout=30)
             held = time.monotonic()
@@ -453,6 +497,15 @@ def main():
     ap.add_argument("--steps", default="", help="orvel-bare-steps, for @steps in --variant")
     ap.add_argument("--chromium", default="", help="measure Chromium's app mode too (path of the chromium command)")
     ap.add_argument("--one-mode", action="store_true", help="measure orvel-lumatra in its own rendering mode only")
+    ap.add_argument("--kept-profile", action="store_true",
+                    help="one HOME per program for all its runs (filled by the warm-up run) instead of a fresh one each")
+    ap.add_argument("--portal-delay", type=float, default=0.0,
+                    help="seconds the desktop's portal waits before it starts (a slower desktop's portal)")
+    ap.add_argument("--no-new-bus", action="store_true",
+                    help="leave out the first starts in a new session bus")
+    ap.add_argument("--new-bus", action="append", default=[],
+                    help="measure the first start of this program or variant in a new session bus"
+                         " (default: orvel-lumatra, orvel-bare, chromium --app)")
     ap.add_argument("--variant", action="append", default=[],
                     help="NAME=COMMAND: measure this command line too (profiling), in the same rotation")
     args = ap.parse_args()
@@ -468,11 +521,17 @@ def main():
         programs.append((f"orvel-lumatra, forced {other}", [args.lumatra], {"ORVEL_RENDERING": other}))
     programs.append(("orvel-bare", [args.bare, args.ui], {}))
     if args.chromium:
-        # Chromium's app mode as a user starts it, with a fresh profile. --no-sandbox because
-        # the sandbox runs as root in its user namespace, where Chromium refuses its own sandbox.
-        programs.append(("chromium --app", [args.chromium, f"--app={SERVICE}/inicio.html", "--user-data-dir=@home/chromium",
-                                            "--no-first-run", "--no-sandbox", "--window-size=1280,820"], {}))
+        # Chromium's app mode as a user starts it, with its own sandbox. As root (the sandbox
+        # runs as root in its user namespace) Chromium refuses its sandbox: there it runs as a
+        # normal user, uid 1000, in a user namespace of its own. Beside it, the same without
+        # its sandbox.
+        chromium = [args.chromium, f"--app={SERVICE}/inicio.html", "--user-data-dir=@home/chromium", "--no-first-run",
+                    "--window-size=1280,820"]
+        as_user = ["unshare", "--user", "--map-user=1000", "--map-group=1000", "--"] if os.getuid() == 0 else []
+        programs.append(("chromium --app", as_user + chromium, {}))
+        programs.append(("chromium --app, no sandbox", chromium + ["--no-sandbox"], {}))
     main_set = [p[0] for p in programs]
+    programs = [(name, argv, env, False) for name, argv, env in programs]
     for v in args.variant:
         name, _, cmd = v.partition("=")
         words = shlex.split(cmd)
@@ -483,16 +542,23 @@ def main():
         subst = {"@lumatra": args.lumatra, "@bare": args.bare, "@ui": args.ui, "@steps": args.steps,
                  "@id": STEPS_ID, "@chromium": args.chromium}
         words = [subst.get(w, w) for w in words]
-        programs.append((name, words, env))
+        programs.append((name, words, env, False))
+    if not args.no_new_bus:
+        # The first start of a session: the program, the bare one and Chromium (or the
+        # programs named by --new-bus) each on a session bus of their own, whose services (the
+        # accessibility bus, the portal) start when first asked for.
+        firsts = args.new_bus or ["orvel-lumatra", "orvel-bare", "chromium --app"]
+        programs += [(f"{name}, first start in a new session bus", argv, env, True)
+                     for name, argv, env, _ in list(programs) if name in firsts]
 
     bench = Bench(args)
     for _ in range(args.warmup):
-        for name, argv, env in programs:
-            bench.run_once(name, argv, env, idle=0, settle=None)
+        for name, argv, env, new_bus in programs:
+            bench.run_once(name, argv, env, idle=0, settle=None, new_bus=new_bus)
     runs = []
     for i in range(args.runs):
-        for name, argv, env in programs:
-            r = bench.run_once(name, argv, env, idle=args.idle, settle=args.settle)
+        for name, argv, env, new_bus in programs:
+            r = bench.run_once(name, argv, env, idle=args.idle, settle=args.settle, new_bus=new_bus)
             print(f"run {i + 1}/{args.runs} {name:<16} probe {r['probe_ms']:7.1f} ms  sign-in {r['signin_ms']:7.1f} ms"
                   f"  PSS anon+shmem {r['pss_anon_shmem_kib'] / 1024:6.1f} MiB  total {r['pss_kib'] / 1024:6.1f} MiB"
                   + (f"  idle CPU {r['idle_cpu_ms']:5.0f} ms" if "idle_cpu_ms" in r else ""), flush=True)
@@ -500,7 +566,7 @@ def main():
     checks = []
     if not args.no_checks:
         wanted = args.check or [main_set[0], "orvel-bare"]
-        for name, argv, env in [p for p in programs if p[0] in wanted]:
+        for name, argv, env, _ in [p for p in programs if p[0] in wanted]:
             c = bench.animation_check(name, argv, env)
             print(f"animation check {name:<16} shown {c['shown']['run_ms_per_s']:6.1f} ms/s"
                   f"  minimized {c['minimized']['run_ms_per_s']:6.1f} ms/s", flush=True)
@@ -513,6 +579,7 @@ def main():
     webkit = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True).stdout.strip() or "?"
     meta = {"runs": args.runs, "warmup": args.warmup, "idle_s": args.idle, "settle_s": args.settle,
+            "profile": "kept" if args.kept_profile else "fresh",
             "date": time.strftime("%Y-%m-%d %H:%M"), "cores": os.cpu_count(), "kernel": platform.release(),
             "webkit": webkit, "order": [p[0] for p in programs],
             "chromium": subprocess.run([args.chromium, "--version"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -521,7 +588,8 @@ def main():
     summary = summarize(runs, a, b)
     variants = {name: summarize(runs, name, b) for name, *_ in programs[len(main_set):]}
     peer = "chromium --app" if "chromium --app" in main_set else None
-    text = (f"orvel-lumatra benchmark: {meta['runs']} runs each, interleaved, medians ({meta['date']}, {meta['cores']} cores,"
+    text = (f"orvel-lumatra benchmark: {meta['runs']} runs each, interleaved, {meta['profile']} profiles, medians"
+            f" ({meta['date']}, {meta['cores']} cores,"
             f" WebKitGTK {meta['webkit']}, {meta['chromium'] or 'no Chromium'}), settle {meta['settle_s']} s,"
             f" idle window {meta['idle_s']} s\n\n")
     text += render_peers(runs, main_set, b, peer, sizes) + "\n" + render_runs(runs)
@@ -581,9 +649,11 @@ def render_peers(runs, programs, bare, peer, sizes):
     ours = [p for p in programs if p.startswith("orvel-lumatra")]
     med = {p: {key: median([r.get(key) for r in runs if r["program"] == p]) for key, *_ in FIGURES} for p in programs}
     short = {p: "H" if "hardware" in p else "S" if "software" in p else "A" for p in ours}
+    others = [p for p in programs if p not in ours and p not in (bare, peer)]
     lines = ["programs: " + "   ".join(f"{short[p]} = {p}" for p in ours) + f"   bare = {bare}" +
-             (f"   peer = {peer}" if peer else ""), ""]
-    head = f"{'figure (medians)':<38}" + "".join(f"{short.get(p, 'bare' if p == bare else 'peer'):>10}" for p in programs)
+             (f"   peer = {peer}" if peer else "") + "".join(f"   peer* = {p}" for p in others), ""]
+    label = {bare: "bare", peer: "peer"}
+    head = f"{'figure (medians)':<38}" + "".join(f"{short.get(p, label.get(p, 'peer*')):>10}" for p in programs)
     for p in ours:
         head += f"{short[p] + '/bare':>9}" + (f"{short[p] + '/peer':>9}" if peer else "")
     head += f"   aim for {short[ours[0]]}"
@@ -632,8 +702,8 @@ def render_peers(runs, programs, bare, peer, sizes):
 
 
 def render_variants(variants, b):
-    keys = [f for f in FIGURES if f[0] in ("web_spawn_ms", "probe_ms", "signin_ms", "startup_cpu_ms", "pss_anon_shmem_kib",
-                                           "idle_run_ms")]
+    keys = [f for f in FIGURES if f[0] in ("web_spawn_ms", "probe_ms", "signin_ms", "loaded_ms", "startup_cpu_ms",
+                                           "pss_anon_shmem_kib", "idle_run_ms")]
     head = f"{'variant (medians; ratio and difference to ' + b + ')':<46}" + "".join(
         f"{label.split(',')[0].replace('exec -> ', '')[:22] + ' (' + unit + ')':>30}" for _, label, _, unit, _ in keys)
     lines = [head, "-" * len(head)]

@@ -2,10 +2,13 @@
 from GSettings or from the GTK theme, followed live; the desktop's text size as the pages' zoom,
 on top of the user's own."""
 import os
+import signal
 
 import pytest
 
-from harness import pages, service as svc
+from harness import pages, procs, service as svc
+from harness.portal import SERVER as PORTAL_SERVER
+from harness.waiting import wait_until
 
 # The sign-in page reports what its media queries say on load and on every change, and its
 # width in CSS pixels (a zoomed page is narrower).
@@ -67,6 +70,67 @@ def test_the_portals_no_preference_leaves_it_to_the_theme(app, service, portal):
     portal.start(color_scheme=0)
     shown = start_on_media_page(app, service, env={"GTK_THEME": "Adwaita:dark"})
     assert shown["dark"] is True
+
+
+@pytest.fixture
+def portal_on_demand(workdir):
+    """The desktop's portal as the bus starts it when first asked for, the first time in a
+    session; it takes until the test opens the gate to come up. Yields the gate's path."""
+    services = os.path.join(os.environ["SANDBOX"], "dbus-services")
+    service_file = os.path.join(services, "org.freedesktop.portal.Desktop.service")
+    gate, pid_file, starter = (os.path.join(workdir, n) for n in ("portal-gate", "portal.pid", "start-portal"))
+    with open(starter, "w") as f:
+        f.write(f"#!/bin/sh\necho $$ >{pid_file}\nwhile [ ! -e {gate} ]; do sleep 0.05; done\n"
+                f"exec /usr/bin/python3 {PORTAL_SERVER} {os.path.join(workdir, 'portal.jsonl')}"
+                f" org.freedesktop.appearance.color-scheme=1\n")
+    os.chmod(starter, 0o755)
+    with open(service_file, "w") as f:
+        f.write(f"[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec={starter}\n")
+    wait_until(lambda: "org.freedesktop.portal.Desktop" in activatable_names(), 10, "the bus to read the portal's file")
+    try:
+        yield gate
+    finally:
+        os.remove(service_file)
+        if os.path.exists(pid_file):   # the starter, or the portal it became
+            with open(pid_file) as f:
+                pid = int(f.read())
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            wait_until(lambda: not procs.alive(pid), 5, "the portal to end")
+
+
+def activatable_names():
+    import gi
+    gi.require_version("Gio", "2.0")
+    from gi.repository import Gio
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "ListActivatableNames", None, None, Gio.DBusCallFlags.NONE, 2000, None).unpack()[0]
+
+
+def engine_processes(app):
+    names = set()
+    for pid in procs.descendants(app.pid):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                names.add(f.read().strip())
+        except OSError:
+            pass
+    return names
+
+
+def test_the_start_does_not_wait_for_the_portal_to_come_up_and_takes_its_look_when_it_does(app, service,
+                                                                                          portal_on_demand):
+    # The bus starts the portal at the first question for it and holds every question until it
+    # runs. The window and the engine's processes do not wait for it (the page processes' own
+    # questions do, in the engine); the portal's look is applied when its answer comes.
+    service.route("/entrar", svc.Reply(MEDIA_PAGE))
+    app.start()
+    wait_until(lambda: "WebKitNetworkPr" in engine_processes(app), 10, "the network process to start")
+    open(portal_on_demand, "w").close()
+    service.wait_report(pred=lambda r: r["why"] in ("load", "change") and r["dark"])
 
 
 def write_gsettings(home, text):

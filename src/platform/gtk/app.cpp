@@ -176,6 +176,57 @@ void set_default_window_icons(const AppConfig& config) {
   g_list_free(list);
 }
 
+// GTK 3 looks for the desktop's Inhibit portal while the application registers (its start-up
+// handler runs inside g_application_register): a synchronous proxy that auto-starts the portal
+// service and waits until it runs, 0.4 s of the first start in a session, before any page
+// process is launched. The program never inhibits the session. While it registers, the call
+// that would start the portal asks for a name that no service provides instead: the bus answers
+// at once, and GTK takes the portal only when it already runs. The program has already asked
+// for the portal (below), which the bus starts in the background; the answers of its settings
+// (preferences.cpp) are applied when they come. Runs on the connection's worker thread; it
+// keeps no state.
+GDBusMessage* portal_start_not_awaited(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
+  if (incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
+      g_strcmp0(g_dbus_message_get_destination(message), "org.freedesktop.DBus") != 0 ||
+      g_strcmp0(g_dbus_message_get_member(message), "StartServiceByName") != 0)
+    return message;
+  GVariant* body = g_dbus_message_get_body(message);
+  const gchar* name = nullptr;
+  guint32 flags = 0;
+  if (!body || !g_variant_is_of_type(body, G_VARIANT_TYPE("(su)"))) return message;
+  g_variant_get(body, "(&su)", &name, &flags);
+  if (g_strcmp0(name, gtk::portal_name) != 0) return message;
+  gtk::ErrorOut error;
+  GDBusMessage* copy = g_dbus_message_copy(message, error.ptr());  // keeps the serial
+  if (!copy) return message;
+  g_dbus_message_set_body(copy, g_variant_new("(su)", "org.freedesktop.portal.Desktop.NotStarted", flags));
+  g_object_unref(message);
+  return copy;
+}
+
+// The session bus, the same shared connection that the application takes (none without a
+// bus), connected first thing with the portal asked for at once: on the first start of a
+// session the bus starts the portal now, in the background, while the toolkit, the
+// registration and the window are made. The engine's page process asks the portal questions
+// of its own when it starts and waits for their answers, so the sooner it runs, the less that
+// process waits. A ping, whose answer nobody waits for.
+gtk::Ref<GDBusConnection> session_bus_waking_the_portal() {
+  auto bus = gtk::Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (bus)
+    g_dbus_connection_call(bus.get(), gtk::portal_name, gtk::portal_path, "org.freedesktop.DBus.Peer", "Ping", nullptr,
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  return bus;
+}
+
+// The single-instance guard: the first copy owns the application identifier on the session
+// bus; a later copy forwards its command line to it and goes no further.
+gboolean register_application(GApplication* gapp, GDBusConnection* bus, GError** error) {
+  const guint filter = bus ? g_dbus_connection_add_filter(bus, portal_start_not_awaited, nullptr, nullptr) : 0;
+  const gboolean registered = g_application_register(gapp, nullptr, error);
+  if (filter) g_dbus_connection_remove_filter(bus, filter);
+  return registered;
+}
+
 }  // namespace
 
 Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
@@ -186,6 +237,7 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   app->argv = argv;
 
   app->software_rendering = gtk::prepare_rendering();
+  const gtk::Ref<GDBusConnection> bus = session_bus_waking_the_portal();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
     return std::unexpected(Error{std::string("cannot open display: ") + (display ? display : "")});
@@ -207,10 +259,8 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   g_signal_connect(gapp, "command-line", G_CALLBACK(gtk::on_command_line), app.get());
   g_signal_connect(gapp, "shutdown", G_CALLBACK(gtk::on_shutdown), app.get());
 
-  // The single-instance guard: the first copy owns the application identifier on the session
-  // bus; a later copy forwards its command line to it and goes no further.
   gtk::ErrorOut error;
-  if (!g_application_register(gapp, nullptr, error.ptr()))
+  if (!register_application(gapp, bus.get(), error.ptr()))
     return std::unexpected(Error{error.message()});
   if (g_application_get_is_remote(gapp)) {
     app->handed_over = g_application_run(gapp, argc, argv);

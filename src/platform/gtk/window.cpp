@@ -236,6 +236,38 @@ Result<Window> App::build_window(WindowOptions options) {
   // The view is a floating widget: the window takes it over.
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", record_->context.get(),
                                          "user-content-manager", ucm.get(), "settings", settings.get(), nullptr));
+
+  // The handlers get a plain pointer; the window and the view each keep the record alive for as
+  // long as they exist, so the pointer outlives every signal they can emit.
+  WindowRecord* raw = w.get();
+  const auto keep = [&](gpointer object) {
+    g_object_set_data_full(G_OBJECT(object), "orvel-window-record", new std::shared_ptr<WindowRecord>(w),
+                           [](gpointer p) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); });
+  };
+  keep(w->view);
+  g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
+  downloads_attach_view(*w);
+  permissions_attach_view(*w);
+  notifications_attach_view(*w);
+  file_chooser_attach_view(*w);
+  g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
+  g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
+  g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
+  if (o.zoom_hotkeys) g_signal_connect(w->view, "scroll-event", G_CALLBACK(on_scroll), raw);
+  context_menu_attach(*w);
+  print_dialog_attach(*w);
+  recovery_attach(*w);
+  authentication_attach_view(*w);
+
+  // The load starts as soon as the view has its handlers, and with it the network and page
+  // processes, which launch while the window is built; the engine asks the handlers nothing
+  // before the event loop runs again. Painted without the GL compositor, the engine (2.50)
+  // makes the UI thread wait, up to 500 ms, for the page process's first backing store when the
+  // view is first drawn; a page served by our own scheme handler (on this same thread) could
+  // not arrive during that wait, and in about half of the starts the first page came 500 ms
+  // late. Started first, it is on its way before the window is drawn.
+  if (!o.url.empty()) webkit_web_view_load_uri(w->view, o.url.c_str());
+
   w->window = GTK_WINDOW(gtk_application_window_new(record_->application.get()));
   gtk_window_set_title(w->window, o.title.c_str());
   // The label is the window's role for the window manager (WM_WINDOW_ROLE on X11).
@@ -253,15 +285,8 @@ Result<Window> App::build_window(WindowOptions options) {
   gtk_container_add(GTK_CONTAINER(w->window), w->overlay);
   if (o.keys != core::KeySet::none) find_bar_attach(*w);
 
-  // The handlers get a plain pointer; the window and the view each keep the record alive for as
-  // long as they exist, so the pointer outlives every signal they can emit.
-  WindowRecord* raw = w.get();
-  const auto keep = [&](gpointer object) {
-    g_object_set_data_full(G_OBJECT(object), "orvel-window-record", new std::shared_ptr<WindowRecord>(w),
-                           [](gpointer p) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); });
-  };
   keep(w->window);
-  keep(w->view);
+
   static const GActionEntry window_actions[] = {
       {"close", action_close, nullptr, nullptr, nullptr, {}},
       {"toggle-fullscreen", action_fullscreen, nullptr, nullptr, nullptr, {}},
@@ -272,38 +297,16 @@ Result<Window> App::build_window(WindowOptions options) {
       {"zoom-reset", action_zoom_reset, nullptr, nullptr, nullptr, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(w->window), window_actions, G_N_ELEMENTS(window_actions), raw);
-  if (o.zoom_hotkeys) {
+  if (o.zoom_hotkeys)
     g_action_map_add_action_entries(G_ACTION_MAP(w->window), zoom_actions, G_N_ELEMENTS(zoom_actions), raw);
-    g_signal_connect(w->view, "scroll-event", G_CALLBACK(on_scroll), raw);
-  }
-
-  g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
-  downloads_attach_view(*w);
-  permissions_attach_view(*w);
-  notifications_attach_view(*w);
-  file_chooser_attach_view(*w);
-  g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
-  g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
-  g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
   page_dialogs_attach(*w);
   keys_attach(*w);
-  context_menu_attach(*w);
-  print_dialog_attach(*w);
-  recovery_attach(*w);
   load_progress_attach(*w);
   link_preview_attach_view(*w);
-  authentication_attach_view(*w);
 
   record_->windows.emplace(w->options.label, w);
   if (record_->window_state) window_state_attach(*record_, *w);
-  // The load starts before the window is shown, and with it the web process. Painted without
-  // the GL compositor, the engine (2.50) makes the UI thread wait, up to 500 ms, for the web
-  // process's first backing store when the view is first drawn; a page served by our own
-  // scheme handler (on this same thread) could not arrive during that wait, and in about half
-  // of the starts the first page came 500 ms late. Started first, it is on its way before the
-  // window is drawn.
-  if (!o.url.empty()) webkit_web_view_load_uri(w->view, o.url.c_str());
   fit_to_screen(*w);
   gtk_widget_show_all(GTK_WIDGET(w->window));
   return Window(w);
