@@ -1,18 +1,32 @@
 #include "core/page_dialogs.hpp"
 
+#include "core/text.hpp"
+
 namespace core {
 
 std::string page_dialog_title(std::string_view address, std::string_view product) {
-  const std::optional<Url> url = parse_url(address);
+  std::optional<Url> url = parse_url(address);
+  if (url && url->scheme == "blob") url = parse_url(address.substr(std::string_view("blob:").size()));
   if (!url || !url->host || (url->scheme != "https" && url->scheme != "http")) return std::string(product);
   return *url->host;
+}
+
+std::string page_dialog_text(std::string_view message) {
+  size_t at = 0;
+  for (size_t shown = 0; at < message.size(); ++shown) {
+    if (shown == page_dialog_text_limit) return std::string(message.substr(0, at)) + std::string(cut_text_mark);
+    char32_t c;
+    const size_t n = utf8_next(message, at, c);
+    at += n == 0 ? 1 : n;
+  }
+  return std::string(message);
 }
 
 PageDialog page_dialog(PageDialogKind kind, std::string_view title, std::string_view message,
                        std::string_view default_text, bool offer_stop) {
   PageDialog d;
   d.title = std::string(title);
-  d.message = std::string(message);
+  d.message = page_dialog_text(message);
   d.confirm_label = "OK";
   switch (kind) {
     case PageDialogKind::alert:
