@@ -12,10 +12,9 @@ class App;
 
 // A download is about to be written.
 struct DownloadRequest {
-  // The engine's suggested file name in the user's downloads folder, or in the home folder when
-  // the system names none.
+  // The engine's suggested file name in the downloads folder.
   std::string proposed_path;
-  // The user's downloads folder, when the system names one (read once per run).
+  // The downloads folder (read once per run): the desktop's, else ~/Downloads; it exists.
   std::optional<std::string> downloads_dir;
   // While it runs, a download bound for D is written to D + temp_suffix and moved into place
   // when its body is complete.

@@ -137,6 +137,43 @@ def test_names_follow_the_numbering_rules(app, service, home, page, sent, on_dis
     assert all(after[n] == before[n] for n in before)
 
 
+# Whatever names the file, it gets one cleaning: no hidden file, no name that reads otherwise
+# than it is, and the extension that decides opening is the one shown.
+@pytest.mark.parametrize("source", ["link", "header", "address"])
+@pytest.mark.parametrize("sent, name, opens", [
+    (".gitconfig", "gitconfig", True),
+    (".pam_environment", "pam_environment", True),
+    ("recibo\u202egnp.jar", "recibo_gnp.jar", False),
+    ("a\nb\x1b[1m\x07.txt", "a_b_[1m_.txt", True),
+], ids=["hidden", "hidden-pam", "bidi-override", "controls"])
+def test_hostile_names_are_cleaned_alike_from_every_source(app, service, home, page, source, sent, name, opens):
+    body = b"conteudo\n"
+    if source == "link":
+        service.route("/f/x", svc.reply(body, content_type="text/plain"))
+        link = {"href": "/f/x", "download": sent}
+    elif source == "header":
+        disposition = "attachment; filename*=UTF-8''" + urllib.parse.quote(sent, safe="")
+        service.route("/f/x", svc.reply(body, headers={"Content-Disposition": disposition}, content_type="text/plain"))
+        link = {"href": "/f/x"}
+    else:
+        if any(ord(c) < 0x20 for c in sent):
+            name = "arquivo"  # the engine takes no name from an address with control characters
+        path = "/f/" + urllib.parse.quote(sent, safe="")
+        service.route(path, svc.reply(body, content_type="application/octet-stream"))
+        link = {"href": path, "download": ""}
+    home_before = set(os.listdir(home.path))
+    start(app, page)
+    page.run(link)
+    wait_until(lambda: [n for n in home.downloaded() if not n.endswith(".wkdownload")], 10, "a file in Baixados")
+    assert home.downloaded() in ([name], [name, name + ".wkdownload"])
+    path = saved(home, name, body)
+    assert set(os.listdir(home.path)) == home_before
+    if opens:
+        wait_opened(home, path)
+    else:
+        holds_for(lambda: opened(home), 1.0, "the program to be opened")
+
+
 @pytest.mark.parametrize("sent", ["../../x.pdf", "/etc/x", "a/b/../../c.pdf", "..\\..\\x.pdf", "..", "."],
                          ids=["parent", "absolute", "inner-parent", "backslashes", "only-parent", "only-dot"])
 def test_a_name_with_path_parts_lands_inside_downloads_only(app, service, home, page, sent):
@@ -484,11 +521,36 @@ def test_a_burst_of_200_downloads_arrives_whole_while_the_window_answers(app, se
 
 # --------------------------------------------------------------------------- no Downloads folder
 
-def test_without_a_downloads_folder_files_go_to_the_home_folder(app, service, home, page):
+@pytest.mark.parametrize("xdg_dir", [None, "$HOME/"], ids=["none-named", "home-folder-itself"])
+def test_without_a_downloads_folder_files_go_to_a_new_private_downloads_folder(app, service, home, page, xdg_dir):
+    """Never into the home folder itself: a link's ".gitconfig" there is read by git at its next start."""
     home.remove_user_dirs()
+    if xdg_dir:
+        with open(home.user_dirs_path, "w") as f:
+            f.write(f'XDG_DOWNLOAD_DIR="{xdg_dir}"\n')
+    folder = os.path.join(home.path, "Downloads")
     service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
+    service.route("/f/config", svc.reply(b"[core]\n", content_type="text/plain"))
+    home_before = set(os.listdir(home.path))
     start(app, page)
+    assert not os.path.exists(folder), "made only when a file comes"
     for name in ("relatorio.pdf", "relatorio (2).pdf"):
         page.run({"href": "/f/relatorio"})
-        wait_opened(home, saved(home, name, PDF, folder=home.path))
+        wait_opened(home, saved(home, name, PDF, folder=folder))
+    page.run({"href": "/f/config", "download": ".gitconfig"})
+    saved(home, "gitconfig", b"[core]\n", folder=folder)
+    assert os.stat(folder).st_mode & 0o777 == 0o700
+    assert set(os.listdir(home.path)) == home_before | {"Downloads"}
     assert home.downloaded() == []
+
+
+def test_a_downloads_folder_that_cannot_be_made_shows_the_notice(app, service, home, page):
+    home.remove_user_dirs()
+    write(os.path.join(home.path, "Downloads"), b"not a folder")
+    service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/relatorio"})
+    wait_notice(app)
+    assert read(os.path.join(home.path, "Downloads")) == b"not a folder"
+    assert not os.path.exists(os.path.join(home.path, "relatorio.pdf"))
+    assert opened(home) == []

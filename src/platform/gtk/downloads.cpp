@@ -5,6 +5,8 @@
 #include <libsoup/soup.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "core/downloads.hpp"
 #include "platform/gtk/internal.hpp"
 
@@ -33,10 +35,9 @@ struct Download {
 
 Download* download_of(gpointer data) { return static_cast<Download*>(data); }
 
-// Where the engine would have put the file: its suggested name, reduced to the part after the
-// last "/", in the user's downloads folder, or in the home folder when the system names none.
+// The file's suggested name, reduced to the part after the last "/", in the downloads folder.
 std::string proposed_path(const AppRecord& app, const gchar* suggested) {
-  const std::string dir = app.downloads_dir ? *app.downloads_dir : std::string(g_get_home_dir());
+  const std::string& dir = app.downloads_dir;
   std::string name = suggested ? suggested : "";
   if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
   std::string path = dir;
@@ -138,6 +139,12 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
   }
   auto record = d->app.lock();
   std::optional<std::string> chosen;
+  // A downloads folder that is missing is made as the desktop's own would be (0700); one that
+  // cannot be made fails the download, which the hook hears of.
+  if (record && g_mkdir_with_parents(record->downloads_dir.c_str(), 0700) != 0) {
+    g_debug("download: cannot make %s: %s", record->downloads_dir.c_str(), g_strerror(errno));
+    record.reset();
+  }
   if (record && d->hook->requested) {
     // A name that the answer gives itself (Content-Disposition) comes before the link's.
     const auto* link_name = static_cast<const char*>(g_object_get_data(G_OBJECT(download), link_name_key));
