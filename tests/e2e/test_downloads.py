@@ -462,6 +462,30 @@ def test_a_failure_among_downloads_started_together_shows_the_notice_and_the_oth
 FOREIGN = "https://" + svc.FOREIGN_HOST + "/ajuda"
 
 
+def test_a_download_redirected_off_the_service_is_handed_to_the_browser_not_saved(app, service, home, page):
+    # An open redirect of the service, or a misrouted storage host: the file of the other site
+    # reaches the user through the browser, never saved or opened by the program. A redirect
+    # within the service is followed as before.
+    foreign = f"https://{svc.FOREIGN_HOST}/arquivos/fatura.pdf"
+    plain = f"http://{svc.SERVICE_HOST}/arquivos/fatura.pdf"
+    service.redirects("/f/fora", foreign)
+    service.redirects("/f/claro", plain)
+    service.redirects("/f/dentro", "/f/fatura")
+    for host in (svc.FOREIGN_HOST, None):
+        service.route("/arquivos/fatura.pdf", attachment(PDF, "fatura.pdf", "application/pdf"), host=host)
+    service.route("/f/fatura", attachment(PDF, "fatura.pdf", "application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/fora", "download": "fora.pdf"}, {"href": "/f/claro", "download": "claro.pdf"},
+             {"href": "/f/dentro", "download": "dentro.pdf"}, together=True)
+    kept = saved(home, "fatura.pdf", PDF)
+    wait_opened(home, kept)
+    for url in (foreign, plain):
+        home.wait_recorded(role="browser", arg=url)
+    app.accessible().assert_no_dialog(for_seconds=1.0)
+    assert sorted(home.recorded()) == sorted([("browser", foreign), ("browser", plain), ("files", "file://" + kept)])
+    assert home.downloaded() == ["fatura.pdf"]
+
+
 @pytest.mark.parametrize("order", ["page-first", "unanswered-first", "page-last", "foreign-last"])
 def test_links_followed_with_a_download_link_keep_the_later_navigation(app, service, home, page, order):
     service.route("/f/a", attachment(b"a", "a.txt", "text/plain"))

@@ -130,9 +130,29 @@ std::optional<DownloadRequest::ShownDocument> shown_document(WebKitDownload* dow
   return DownloadRequest::ShownDocument{address ? address : "", suggested ? suggested : ""};
 }
 
+// A download whose request was redirected ends where the window's navigation rule sends its last
+// address, as a navigation there would: the window may show it, or the download is cancelled
+// before a byte is kept and the address is handed over (or dropped). The engine follows a
+// download's redirects without asking (WebKitGTK 2.50 has no signal for them), so only the last
+// address is seen, once its answer has come; the hops before it, and the request to it, are out
+// of reach here. Navigations that become downloads were checked at every redirect already.
+bool redirected_away(WebKitDownload* download, const Download& d) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  const gchar* requested = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  const gchar* answered = response ? webkit_uri_response_get_uri(response) : nullptr;
+  auto w = d.window.lock();
+  if (!answered || !requested || g_strcmp0(answered, requested) == 0 || !w || !w->options.on_navigation) return false;
+  App app = app_of(*w);
+  const Route route = w->options.on_navigation(app, Navigation{answered, Frame::top, false, true, false});
+  if (route == Route::load) return false;
+  if (route == Route::hand_over) app.open_url(answered);
+  return true;
+}
+
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
   Download* d = download_of(data);
-  if (g_object_get_data(G_OBJECT(download), superseded_key) && !answer_is_download(download)) {
+  if ((g_object_get_data(G_OBJECT(download), superseded_key) && !answer_is_download(download)) ||
+      redirected_away(download, *d)) {
     d->dropped = true;
     webkit_download_cancel(download);
     return TRUE;
