@@ -1,6 +1,7 @@
 #pragma once
 // The download hook of a window: where each file goes, and what became of it. Each event hands
 // the hook one plain record.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ struct DownloadResult {
   unsigned mode = 0;
   // True when the content type is `kind` or a subtype of it in the system's type hierarchy.
   std::function<bool(std::string_view type, std::string_view kind)> is_a;
+  // The page that started the download: the number of the document the window's top frame
+  // showed then (it changes with every document).
+  std::uint64_t document = 0;
 };
 
 struct DownloadHook {

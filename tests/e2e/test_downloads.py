@@ -6,13 +6,14 @@ import itertools
 import os
 import subprocess
 import threading
+import time
 import urllib.parse
 
 import pyatspi
 import pytest
 
 from harness import service as svc
-from harness.waiting import holds_for, wait_until
+from harness.waiting import holds_for, scaled, wait_until
 from download_page import DownloadPage, attachment
 from test_find_bar import find_entry
 
@@ -306,8 +307,9 @@ def test_downloads_of_one_name_started_together_land_as_separate_files(app, serv
     wait_until(lambda: home.downloaded() == names, 30, "every download to end")
     paths = [os.path.join(home.downloads, n) for n in names]
     assert [read(p) == body for p in paths] == [True] * 5
-    for p in paths:
-        wait_opened(home, p)
+    # Three documents of a page may wait to be opened at a time: the first three to end are.
+    wait_until(lambda: len(opened(home)) >= 3, 5, "three documents to be opened")
+    assert len(set(opened(home))) == len(opened(home)) and set(opened(home)) <= set(paths)
     app.accessible().assert_no_dialog(0.5)
 
 
@@ -538,8 +540,56 @@ def test_a_burst_of_200_downloads_arrives_whole_while_the_window_answers(app, se
     wait_all_saved(home, names, timeout=120)
     assert read(os.path.join(home.downloads, "nome.pdf")) == b"antigo"
     assert contents(home, names - {"nome.pdf"}) == sorted(sent)
-    new = sorted(os.path.join(home.downloads, n) for n in names - {"nome.pdf"})
-    wait_until(lambda: sorted(opened(home)) == new, 30, "every new file to be opened, once")
+    new = {os.path.join(home.downloads, n) for n in names - {"nome.pdf"}}
+    wait_until(lambda: opened(home), 10, "the first documents to be opened")
+    holds_for(lambda: len(opened(home)) != len(set(opened(home))) or not set(opened(home)) <= new, 1.0,
+              "a file opened twice, or one that is not new")
+    app.quit()
+
+
+def burst_page(service, n):
+    """A page that starts n downloads of documents with names of their own at once (each answer
+    is small, so they all end within a few seconds)."""
+    service.route("/f/doc", lambda req: svc.reply(b"%PDF-1.4 " + urllib.parse.urlsplit(req.path).query.encode() + b"\n%%EOF\n",
+                                                  content_type="application/pdf"))
+    return [{"href": f"/f/doc?n={i}", "download": f"doc-{i}.pdf"} for i in range(n)]
+
+
+def roundtrip(window, acc):
+    """Seconds from Ctrl+F to the find bar showing and from Esc to its closing: how long the
+    window takes to answer the user."""
+    began = time.monotonic()
+    window.key("ctrl+f")
+    wait_until(lambda: find_entry(acc.acc), 30, "the find bar")
+    window.key("Escape")
+    wait_until(lambda: find_entry(acc.acc) is None, 30, "the find bar to close")
+    return time.monotonic() - began
+
+
+BURST = 2000
+
+
+def test_a_burst_of_documents_is_saved_whole_opens_only_a_few_and_the_window_keeps_answering(app, service, home,
+                                                                                               page):
+    links = burst_page(service, BURST)
+    start(app, page)
+    w, acc = app.main_window(), app.accessible()
+    idle = roundtrip(w, acc)
+    clicks = threading.Thread(target=page.run, args=links, kwargs={"together": True, "timeout": 60})
+    clicks.start()
+    names = {f"doc-{i}.pdf" for i in range(BURST)}
+    busy = []
+    while set(home.downloaded()) != names and len(busy) < 100:
+        busy.append(roundtrip(w, acc))
+    clicks.join()
+    wait_all_saved(home, names, timeout=60)
+    print(f"window answered in {idle:.2f} s idle, at most {max(busy):.2f} s in {len(busy)} tries during the burst;"
+          f" {len(opened(home))} documents opened")
+    assert all(read(os.path.join(home.downloads, f"doc-{i}.pdf")) == b"%%PDF-1.4 n=%d\n%%%%EOF\n" % i
+               for i in range(BURST))
+    assert max(busy) < idle + scaled(1.0), f"the window took {max(busy):.1f} s to answer"
+    holds_for(lambda: len(opened(home)) > 3 * 4, 1.0, "more documents opened than a few")
+    assert len(opened(home)) == len(set(opened(home)))
     app.quit()
 
 

@@ -26,6 +26,7 @@ struct Download {
   std::shared_ptr<DownloadHook> hook;
   std::weak_ptr<AppRecord> app;
   std::weak_ptr<WindowRecord> window;
+  std::uint64_t document = 0;  // the window's document when the download started
   bool failed = false;
   bool reported = false;
   // A superseded link (see `superseded_key`) whose answer was a page, or that failed before its
@@ -228,6 +229,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
     result.mode = mode_of(*result.path);
   }
   result.is_a = content_type_is_a;
+  result.document = d->document;
   App app(record);
   d->hook->finished(app, result);
 }
@@ -252,7 +254,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   }
   webkit_download_set_allow_overwrite(download, FALSE);
 
-  auto* d = new Download{owner->options.on_download, owner->app, owner};
+  auto* d = new Download{owner->options.on_download, owner->app, owner, owner->document_number};
   g_object_set_data_full(G_OBJECT(download), "orvel-download", d, [](gpointer p) { delete download_of(p); });
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), d);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), d);
