@@ -11,15 +11,26 @@ std::string page_dialog_title(std::string_view address, std::string_view product
   return *url->host;
 }
 
-std::string page_dialog_text(std::string_view message) {
+namespace {
+
+// The first `limit` characters of the text, whether it had more; bytes that are not UTF-8 count
+// as one character each.
+std::pair<std::string_view, bool> first_characters(std::string_view text, size_t limit) {
   size_t at = 0;
-  for (size_t shown = 0; at < message.size(); ++shown) {
-    if (shown == page_dialog_text_limit) return std::string(message.substr(0, at)) + std::string(cut_text_mark);
+  for (size_t shown = 0; at < text.size(); ++shown) {
+    if (shown == limit) return {text.substr(0, at), true};
     char32_t c;
-    const size_t n = utf8_next(message, at, c);
+    const size_t n = utf8_next(text, at, c);
     at += n == 0 ? 1 : n;
   }
-  return std::string(message);
+  return {text, false};
+}
+
+}  // namespace
+
+std::string page_dialog_text(std::string_view message) {
+  const auto [shown, cut] = first_characters(message, page_dialog_text_limit);
+  return std::string(shown) + (cut ? std::string(cut_text_mark) : std::string());
 }
 
 PageDialog page_dialog(PageDialogKind kind, std::string_view title, std::string_view message,
@@ -36,7 +47,7 @@ PageDialog page_dialog(PageDialogKind kind, std::string_view title, std::string_
       break;
     case PageDialogKind::prompt:
       d.cancel_label = "Cancelar";
-      d.entry_text = std::string(default_text);
+      d.entry_text = std::string(first_characters(default_text, page_dialog_entry_limit).first);
       break;
     case PageDialogKind::leave:
       d.title = "Sair desta página?";

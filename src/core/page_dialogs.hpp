@@ -49,12 +49,16 @@ inline constexpr size_t page_dialog_text_limit = 2000;
 // Marks the end of a text that was cut.
 inline constexpr std::string_view cut_text_mark = "…";
 
+// The most characters of a prompt's default text that its entry holds (the entry lays out its
+// whole text at once; GTK's own limit, 65535, takes a third of a second).
+inline constexpr size_t page_dialog_entry_limit = 10000;
+
 // The page's text as a dialog shows it: whole up to page_dialog_text_limit characters, else its
 // first ones and cut_text_mark. Bytes that are not UTF-8 count as one character each.
 std::string page_dialog_text(std::string_view message);
 
-// The dialog of `kind`, a prompt's entry holding `default_text`, the message as page_dialog_text
-// gives it; for `leave` the page's message and the heading are not shown (pages may not word
+// The dialog of `kind`, a prompt's entry holding `default_text` (its first
+// page_dialog_entry_limit characters), the message as page_dialog_text gives it; for `leave` the page's message and the heading are not shown (pages may not word
 // that question).
 PageDialog page_dialog(PageDialogKind kind, std::string_view title, std::string_view message,
                        std::string_view default_text, bool offer_stop);

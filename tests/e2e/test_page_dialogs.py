@@ -122,6 +122,22 @@ def test_a_huge_text_opens_at_once_cut_to_its_first_characters(app, service, mak
     service.wait_report(page="depois")
 
 
+def test_a_huge_prompt_default_opens_at_once_with_its_first_characters(app, service):
+    on_load = ("var t = 'y'.repeat(1 << 20); report({page: 'antes'});"
+               " setTimeout(function () { var r = prompt('Nome?', t); report({page: 'depois', r: r}); }, 100);")
+    service.route("/entrar", page("Entrar", on_load))
+    app.start()
+    acc = app.accessible()
+    service.wait_report(page="antes")
+    asked = time.monotonic()
+    prompt = page_dialog(acc)
+    took = time.monotonic() - asked
+    print(f"dialog seen {took:.3f} s after the page's report")
+    assert took < scaled(2.0), f"the dialog took {took:.1f} s"
+    prompt.click("OK")
+    assert service.wait_report(page="depois")["r"] == "y" * 10000
+
+
 def test_a_blob_document_of_the_service_is_headed_by_the_services_host(app, service):
     doc = standalone_document("Blob", on_load="alert('do blob'); report({page: 'blob'});")
     on_load = ("location.href = URL.createObjectURL(new Blob([" + js(doc) + "], {type: 'text/html'}));")

@@ -74,9 +74,14 @@ TEST(PageDialogs, ATextIsShownWholeUpToTheLimitThenCut) {
       {"bytes that are not UTF-8 count one each", std::string(2001, '\xFF'), std::string(2000, '\xFF') + "…"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::page_dialog_text(c.message), c.shown) << c.what;
-  // Every kind of page dialog shows it so.
+  // Every kind of page dialog shows it so; a prompt's entry holds at most 10000 characters.
   EXPECT_EQ(core::page_dialog(core::PageDialogKind::confirm, "h", std::string(1 << 20, 'm'), "", false).message,
             std::string(2000, 'm') + "…");
+  const std::string entry_limit = std::string(9999, 'e') + "ç";
+  EXPECT_EQ(core::page_dialog(core::PageDialogKind::prompt, "h", "m", entry_limit, false).entry_text, entry_limit);
+  std::string over = entry_limit;
+  over.append("ç");
+  EXPECT_EQ(core::page_dialog(core::PageDialogKind::prompt, "h", "m", over, false).entry_text, entry_limit);
 }
 
 TEST(PageDialogs, FromTheSecondDialogOfAPageWithinAShortTimeTheStopIsOffered) {
