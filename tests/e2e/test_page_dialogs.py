@@ -97,43 +97,38 @@ def test_alert_shows_its_text_as_it_stands_and_prompt_answers_the_text_or_null(a
     assert (r["alert"], r["nome"], r["vazio"], r["cancelado"], r["quadro"]) == ("undefined", "Maria da Silva", "", None, True)
 
 
-@pytest.mark.wayland
-# A text of any length: the dialog opens at once (the window and every other stay live) and shows
-# the first 2000 characters and "…", scrolled.
+def huge_dialog(app, service, make_text, call):
+    """Runs `call` (alert(t), prompt(..., t)) on a text `make_text` makes; the dialog, once it is
+    seen, which must be at once: the window, and every other, stay live."""
+    on_load = ("var t = " + make_text + "; report({page: 'antes'});"
+               " setTimeout(function () { var r = " + call + "; report({page: 'depois', r: r}); }, 100);")
+    service.route("/entrar", page("Entrar", on_load))
+    app.start()
+    acc = app.accessible()
+    service.wait_report(page="antes")
+    asked = time.monotonic()
+    dialog = page_dialog(acc)
+    took = time.monotonic() - asked
+    print(f"dialog seen {took:.3f} s after the page's report")
+    assert took < scaled(2.0), f"the dialog took {took:.1f} s"
+    return dialog
+
+
+# A text of any length shows its first 2000 characters and "…", scrolled.
 @pytest.mark.parametrize("make_text, text", [
     ("Array.from({length: 20000}, function (_, i) { return 'linha ' + i; }).join('\\n')",
      "\n".join(f"linha {i}" for i in range(20000))),
     ("'x'.repeat(1 << 20)", "x" * (1 << 20)),
 ], ids=["20000-lines", "1mb-one-line"])
 def test_a_huge_text_opens_at_once_cut_to_its_first_characters(app, service, make_text, text):
-    on_load = ("var t = " + make_text + "; report({page: 'antes', n: t.length});"
-               " setTimeout(function () { alert(t); report({page: 'depois'}); }, 100);")
-    service.route("/entrar", page("Entrar", on_load))
-    app.start()
-    acc = app.accessible()
-    assert service.wait_report(page="antes")["n"] == len(text)
-    asked = time.monotonic()
-    alert = page_dialog(acc)
-    took = time.monotonic() - asked
-    print(f"dialog seen {took:.3f} s after the page's report")
-    assert took < scaled(2.0), f"the dialog took {took:.1f} s"
+    alert = huge_dialog(app, service, make_text, "alert(t)")
     assert alert.labels() == [SERVICE_HOST, text[:2000] + "\u2026"]
     alert.click("OK")
     service.wait_report(page="depois")
 
 
 def test_a_huge_prompt_default_opens_at_once_with_its_first_characters(app, service):
-    on_load = ("var t = 'y'.repeat(1 << 20); report({page: 'antes'});"
-               " setTimeout(function () { var r = prompt('Nome?', t); report({page: 'depois', r: r}); }, 100);")
-    service.route("/entrar", page("Entrar", on_load))
-    app.start()
-    acc = app.accessible()
-    service.wait_report(page="antes")
-    asked = time.monotonic()
-    prompt = page_dialog(acc)
-    took = time.monotonic() - asked
-    print(f"dialog seen {took:.3f} s after the page's report")
-    assert took < scaled(2.0), f"the dialog took {took:.1f} s"
+    prompt = huge_dialog(app, service, "'y'.repeat(1 << 20)", "prompt('Nome?', t)")
     prompt.click("OK")
     assert service.wait_report(page="depois")["r"] == "y" * 10000
 
@@ -149,6 +144,7 @@ def test_a_blob_document_of_the_service_is_headed_by_the_services_host(app, serv
     service.wait_report(page="blob")
 
 
+@pytest.mark.wayland
 def test_a_page_that_opens_dialogs_in_a_loop_is_stopped_by_the_user(app, service):
     on_load = ("var n = 0, falsos = 0;"
                " for (var i = 0; i < 40; i++) { alert('Aviso ' + i); n++; }"
