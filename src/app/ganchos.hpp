@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/clock.hpp"
 #include "core/configuracao.hpp"
 #include "core/url.hpp"
 #include "platform/app.hpp"
@@ -21,8 +22,11 @@ platform::NavigationHook ao_navegar(const core::Configuracao& configuracao);
 platform::NewWindowHook ao_pedir_janela(const core::Configuracao& configuracao);
 
 // Download hook (main window only): saves into the downloads folder under a free name, opens
-// what was saved unless the system would run it, and tells the user when a download failed.
-std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configuracao& configuracao);
+// what was saved unless the system would run it or three documents of its page are still
+// waiting to be opened (`agora` times their applications' start), and tells the user when a
+// download failed.
+std::shared_ptr<platform::DownloadHook> gancho_de_downloads(const core::Configuracao& configuracao,
+                                                            core::Clock agora = std::chrono::steady_clock::now);
 
 // Permission hooks (main window): notifications of the pages with the service's rights are
 // granted, camera, microphone, screen and location are asked about once per run for each host

@@ -60,15 +60,51 @@ std::string fitted_name(std::string_view stem, std::string_view number, std::str
   return out;
 }
 
+// Characters that change how the text around them is read without showing themselves. The
+// joiners (U+200C, U+200D) stay: scripts and emoji sequences need them, and they reorder nothing.
+bool is_format_character(char32_t c) {
+  return c == 0x00AD || c == 0x061C || c == 0x180E || c == 0x200B || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+std::string without_trailing_slashes(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return std::string(path);
+}
+
 }  // namespace
+
+std::string limpar_nome(std::string_view nome) {
+  if (!core::is_valid_utf8(nome)) return std::string(nome);
+  std::string out;
+  out.reserve(nome.size());
+  char32_t c;
+  for (size_t i = 0, n; (n = core::utf8_next(nome, i, c)) != 0; i += n) {
+    if (c == '.' && out.empty()) continue;
+    if (is_control_character(c) || is_format_character(c))
+      out += '_';
+    else
+      out.append(nome.substr(i, n));
+  }
+  return out;
+}
+
+std::string pasta_de_downloads(const std::optional<std::string>& pasta_xdg, std::string_view home) {
+  const std::string casa = without_trailing_slashes(home);
+  if (pasta_xdg && !pasta_xdg->empty() && without_trailing_slashes(*pasta_xdg) != casa) return *pasta_xdg;
+  return casa == "/" ? "/Downloads" : casa + "/Downloads";
+}
 
 std::string escolher_destino(std::string_view proposed, const std::optional<std::string>& downloads_dir,
                              const ExistsQuery& exists, size_t max_name) {
   Split parts = split_path(proposed);
 
   std::string name = std::move(parts.name);
-  if (name.empty() || name == "." || name == ".." || !core::is_valid_utf8(name) || only_white_space(name))
-    name = std::string(textos::arquivo_sem_nome);
+  if (!core::is_valid_utf8(name) || only_white_space(name)) name.clear();
+  name = limpar_nome(name);  // takes "." and ".." away too
+  if (name.empty() || only_white_space(name)) name = std::string(textos::arquivo_sem_nome);
 
   const std::optional<std::string>& folder = downloads_dir ? downloads_dir : parts.folder;
 

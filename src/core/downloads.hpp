@@ -19,10 +19,25 @@ inline constexpr int ultimo_numero = 999;
 // The longest file name, in bytes, that the usual file systems take (NAME_MAX).
 inline constexpr size_t tamanho_maximo_nome = 255;
 
+// The file name a download is saved under, whatever named it (a link's download attribute, the
+// answer's Content-Disposition, its address, the document viewer's save): leading dots are
+// dropped, so that no name becomes a hidden file (".gitconfig" would be read by other programs),
+// and every control character (C0, DEL, C1) and every format character that changes how text
+// around it reads (bidirectional marks, embeddings, overrides and isolates, the zero-width space,
+// invisible operators, the byte-order mark) becomes "_": "recibo\u202Egnp.jar" would show as
+// "recibojar.png" and still be a .jar. Text that is not valid UTF-8 is left as it is.
+std::string limpar_nome(std::string_view nome);
+
+// The folder downloads are saved to: the desktop's download folder (XDG_DOWNLOAD_DIR), unless it
+// names none or names the home folder itself (xdg-user-dirs' way of turning a folder off); then
+// "Downloads" in the home folder, never the home folder itself.
+std::string pasta_de_downloads(const std::optional<std::string>& pasta_xdg, std::string_view home);
+
 // The path a download proposed at `proposed` is saved to: its file name (or "arquivo") in the
 // downloads folder (or, when there is none, in the proposed folder), numbered "name (2).ext",
 // "name (3).ext", ... up to 999 when taken. When every numbered name is taken too, the plain
-// name comes back; the caller must not save over it.
+// name comes back; the caller must not save over it. The file name is cleaned (limpar_nome)
+// first.
 //
 // The proposed path splits at its last "/": the folder is the text before it ("/" for a path
 // right under the root; none when there is no "/"), the file name the text after it. A file

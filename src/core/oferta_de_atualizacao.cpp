@@ -30,11 +30,12 @@ std::optional<Oferta> oferta_para(long status, std::string_view body, const Conf
   if (!e_mais_nova(ler_versao(document->versao), ler_versao(own_version))) return std::nullopt;
   Oferta offer;
   offer.message = mensagem_da_oferta(*document, own_version, configuracao.identidade.product_name);
-  // The document's own address is opened only when it is a web address (the one rule for
-  // addresses that leave); any other, or none, gives the download page.
+  // The document's own address is opened only when it is an https address that the one rule for
+  // addresses hands over: over plain http anyone on the way could swap the package. Any other,
+  // or none, gives the download page.
   offer.download_url = configuracao.endereco_do_servico + std::string(caminho_da_pagina_de_download);
   const std::optional<Url> url = parse_url(document->linux.value_or(std::string()));
-  if (url && rumo(*url, {Pedido::atualizacao, Quadro::topo, true}, configuracao) == Rumo::entregar)
+  if (url && url->scheme == "https" && rumo(*url, {Pedido::atualizacao, Quadro::topo, true}, configuracao) == Rumo::entregar)
     offer.download_url = url->text;
   return offer;
 }

@@ -36,12 +36,28 @@ struct PageDialog {
   bool operator==(const PageDialog&) const = default;
 };
 
-// The heading of a page's dialog: the host of the page that opened it (http and https); for the
-// program's own pages and every other address (data:, about:blank, blob:) the product's name.
+// The heading of a page's dialog: the host of the page that opened it (http and https; for a
+// blob: document the host of the origin that made it); for the program's own pages and every
+// other address (data:, about:blank) the product's name.
 std::string page_dialog_title(std::string_view address, std::string_view product);
 
-// The dialog of `kind`, a prompt's entry holding `default_text`; for `leave` the page's message
-// and the heading are not shown (pages may not word that question).
+// The most characters of a page's text that a dialog shows: as many as lay out at once, so that a
+// page cannot hold the window (and every other) with an endless text.
+inline constexpr size_t page_dialog_text_limit = 2000;
+// Marks the end of a text that was cut.
+inline constexpr std::string_view cut_text_mark = "…";
+
+// The most characters of a prompt's default text that its entry holds (the entry lays out its
+// whole text at once; GTK's own limit, 65535, takes a third of a second).
+inline constexpr size_t page_dialog_entry_limit = 10000;
+
+// The page's text as a dialog shows it: whole up to page_dialog_text_limit characters, else its
+// first ones and cut_text_mark. Bytes that are not UTF-8 count as one character each.
+std::string page_dialog_text(std::string_view message);
+
+// The dialog of `kind`, a prompt's entry holding `default_text` (its first
+// page_dialog_entry_limit characters), the message as page_dialog_text gives it; for `leave` the page's message and the heading are not shown (pages may not word
+// that question).
 PageDialog page_dialog(PageDialogKind kind, std::string_view title, std::string_view message,
                        std::string_view default_text, bool offer_stop);
 

@@ -48,6 +48,12 @@ size_t sequence_length(std::string_view s, size_t i, size_t& maximal, char32_t* 
 
 }  // namespace
 
+size_t utf8_next(std::string_view bytes, size_t at, char32_t& c) {
+  if (at >= bytes.size()) return 0;
+  size_t maximal;
+  return sequence_length(bytes, at, maximal, &c);
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     size_t maximal;

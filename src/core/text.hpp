@@ -11,6 +11,10 @@ namespace core {
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence at `at`, its character in `c`; 0 when the bytes
+// there are ill-formed (or `at` is past the end).
+size_t utf8_next(std::string_view bytes, size_t at, char32_t& c);
+
 // The bytes as UTF-8 text; every maximal ill-formed subsequence becomes U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 

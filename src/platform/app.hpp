@@ -54,9 +54,10 @@ class App {
   std::optional<Window> get_window(std::string_view label);
 
   // Hands an address or a file to the system's default handler for it, naming no application.
-  // Does not wait for the handler; a failure is ignored. Any thread.
+  // Does not wait for the handler; a failure is ignored. Any thread. A file's `on_done` runs on
+  // the UI thread once the handler has been started, or could not be.
   void open_url(const std::string& url);
-  void open_path(const std::string& path);
+  void open_path(const std::string& path, std::function<void()> on_done = {});
 
   // Shows a message box attached to no window, without blocking the caller; `on_answer` runs on
   // the UI thread with true when the confirming button was chosen. Any thread.

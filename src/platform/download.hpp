@@ -1,6 +1,7 @@
 #pragma once
 // The download hook of a window: where each file goes, and what became of it. Each event hands
 // the hook one plain record.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,10 +16,9 @@ class App;
 
 // A download is about to be written.
 struct DownloadRequest {
-  // The engine's suggested file name in the user's downloads folder, or in the home folder when
-  // the system names none.
+  // The engine's suggested file name in the downloads folder.
   std::string proposed_path;
-  // The user's downloads folder, when the system names one (read once per run).
+  // The downloads folder (read once per run): the desktop's, else ~/Downloads; it exists.
   std::optional<std::string> downloads_dir;
   // While it runs, a download bound for D is written to files of these paths, which do not look
   // like the file to the user; D appears only when the whole file is there.
@@ -48,6 +48,9 @@ struct DownloadResult {
   unsigned mode = 0;
   // True when the content type is `kind` or a subtype of it in the system's type hierarchy.
   std::function<bool(std::string_view type, std::string_view kind)> is_a;
+  // The page that started the download: the number of the document the window's top frame
+  // showed then (it changes with every document).
+  std::uint64_t document = 0;
 };
 
 struct DownloadHook {

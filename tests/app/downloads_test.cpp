@@ -21,7 +21,8 @@ std::vector<std::string> temp_paths(const std::string& destino) {
 }
 
 struct DownloadHook : ProgramTest {
-  std::shared_ptr<platform::DownloadHook> hook = app::gancho_de_downloads(configuracao);
+  core::Instant now{};
+  std::shared_ptr<platform::DownloadHook> hook = app::gancho_de_downloads(configuracao, [this] { return now; });
   std::set<std::string> on_disk;  // what the exists query finds
 
   std::optional<std::string> requested(const std::string& name,
@@ -35,8 +36,9 @@ struct DownloadHook : ProgramTest {
   }
 
   void finished(std::optional<std::string> path, bool success, std::string type = "application/pdf",
-                unsigned mode = 0644) {
+                unsigned mode = 0644, std::uint64_t document = 1) {
     platform::DownloadResult result;
+    result.document = document;
     result.path = std::move(path);
     result.success = success;
     result.content_type = std::move(type);
@@ -124,12 +126,51 @@ TEST_F(DownloadHook, OpensWhatWasSavedUnlessTheSystemWouldRunIt) {
   };
   for (const Case& c : cases) {
     record->opened_paths.clear();
+    // The previous one's application has started and shown it.
+    for (const auto& done : record->opening) done();
+    record->opening.clear();
+    now += std::chrono::seconds(3);
     finished(em("arquivo"), true, c.type, c.mode);
     EXPECT_EQ(record->opened_paths.size(), c.opened ? 1u : 0u) << c.type << " " << std::oct << c.mode;
     if (c.opened && !record->opened_paths.empty()) {
       EXPECT_EQ(record->opened_paths[0], em("arquivo"));
     }
   }
+  EXPECT_TRUE(record->shown.empty());
+}
+
+TEST_F(DownloadHook, WhileThreeDocumentsOfAPageWaitToBeOpenedItsNextOnesAreOnlySaved) {
+  using std::chrono::milliseconds;
+  const auto opened = [this](std::vector<std::string> names) {
+    std::vector<std::string> paths;
+    for (const auto& n : names) paths.push_back(em(n));
+    return record->opened_paths == paths;
+  };
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) finished(em(name), true);
+  // Programs never count: they are not opened anyway.
+  finished(em("x.sh"), true, "application/x-shellscript");
+  EXPECT_TRUE(opened({"a.pdf", "b.pdf", "c.pdf"}));
+
+  // Another page of the window has its own three.
+  finished(em("outra.pdf"), true, "application/pdf", 0644, 2);
+  EXPECT_TRUE(opened({"a.pdf", "b.pdf", "c.pdf", "outra.pdf"}));
+
+  // A document still waits while its application starts, and for a while after it has started.
+  ASSERT_EQ(record->opening.size(), 4u);
+  record->opening[1]();
+  now += milliseconds(2999);
+  finished(em("e.pdf"), true);
+  EXPECT_TRUE(opened({"a.pdf", "b.pdf", "c.pdf", "outra.pdf"}));
+  now += milliseconds(1);
+  finished(em("f.pdf"), true);
+  finished(em("g.pdf"), true);
+  EXPECT_TRUE(opened({"a.pdf", "b.pdf", "c.pdf", "outra.pdf", "f.pdf"}));
+
+  // Once all have started and had the time, three more may wait.
+  for (size_t i : {0u, 2u, 4u}) record->opening[i]();
+  now += milliseconds(3000);
+  for (const char* name : {"h.pdf", "i.pdf", "j.pdf", "k.pdf"}) finished(em(name), true);
+  EXPECT_TRUE(opened({"a.pdf", "b.pdf", "c.pdf", "outra.pdf", "f.pdf", "h.pdf", "i.pdf", "j.pdf"}));
   EXPECT_TRUE(record->shown.empty());
 }
 

@@ -7,13 +7,14 @@ import os
 import signal
 import subprocess
 import threading
+import time
 import urllib.parse
 
 import pyatspi
 import pytest
 
 from harness import service as svc
-from harness.waiting import holds_for, wait_until
+from harness.waiting import holds_for, scaled, wait_until
 from download_page import DownloadPage, attachment
 from test_find_bar import find_entry
 from test_leave_page import FORM_JS, TYPED, leave_question, start_on_form
@@ -140,6 +141,43 @@ def test_names_follow_the_numbering_rules(app, service, home, page, sent, on_dis
     after = snapshot(home.downloads)
     assert set(after) == set(before) | {name}
     assert all(after[n] == before[n] for n in before)
+
+
+# Whatever names the file, it gets one cleaning: no hidden file, no name that reads otherwise
+# than it is, and the extension that decides opening is the one shown.
+@pytest.mark.parametrize("source", ["link", "header", "address"])
+@pytest.mark.parametrize("sent, name, opens", [
+    (".gitconfig", "gitconfig", True),
+    (".pam_environment", "pam_environment", True),
+    ("recibo\u202egnp.jar", "recibo_gnp.jar", False),
+    ("a\nb\x1b[1m\x07.txt", "a_b_[1m_.txt", True),
+], ids=["hidden", "hidden-pam", "bidi-override", "controls"])
+def test_hostile_names_are_cleaned_alike_from_every_source(app, service, home, page, source, sent, name, opens):
+    body = b"conteudo\n"
+    if source == "link":
+        service.route("/f/x", svc.reply(body, content_type="text/plain"))
+        link = {"href": "/f/x", "download": sent}
+    elif source == "header":
+        disposition = "attachment; filename*=UTF-8''" + urllib.parse.quote(sent, safe="")
+        service.route("/f/x", svc.reply(body, headers={"Content-Disposition": disposition}, content_type="text/plain"))
+        link = {"href": "/f/x"}
+    else:
+        if any(ord(c) < 0x20 for c in sent):
+            name = "arquivo"  # the engine takes no name from an address with control characters
+        path = "/f/" + urllib.parse.quote(sent, safe="")
+        service.route(path, svc.reply(body, content_type="application/octet-stream"))
+        link = {"href": path, "download": ""}
+    home_before = set(os.listdir(home.path))
+    start(app, page)
+    page.run(link)
+    wait_until(lambda: [n for n in home.downloaded() if not n.endswith(".wkdownload")], 10, "a file in Baixados")
+    assert home.downloaded() in ([name], [name, name + ".wkdownload"])
+    path = saved(home, name, body)
+    assert set(os.listdir(home.path)) == home_before
+    if opens:
+        wait_opened(home, path)
+    else:
+        holds_for(lambda: opened(home), 1.0, "the program to be opened")
 
 
 @pytest.mark.parametrize("sent", ["../../x.pdf", "/etc/x", "a/b/../../c.pdf", "..\\..\\x.pdf", "..", "."],
@@ -324,8 +362,9 @@ def test_downloads_of_one_name_started_together_land_as_separate_files(app, serv
     wait_until(lambda: home.downloaded() == names, 30, "every download to end")
     paths = [os.path.join(home.downloads, n) for n in names]
     assert [read(p) == body for p in paths] == [True] * 5
-    for p in paths:
-        wait_opened(home, p)
+    # Three documents of a page may wait to be opened at a time: the first three to end are.
+    wait_until(lambda: len(opened(home)) >= 3, 5, "three documents to be opened")
+    assert len(set(opened(home))) == len(opened(home)) and set(opened(home)) <= set(paths)
     app.accessible().assert_no_dialog(0.5)
 
 
@@ -480,6 +519,30 @@ def test_a_failure_among_downloads_started_together_shows_the_notice_and_the_oth
 FOREIGN = "https://" + svc.FOREIGN_HOST + "/ajuda"
 
 
+def test_a_download_redirected_off_the_service_is_handed_to_the_browser_not_saved(app, service, home, page):
+    # An open redirect of the service, or a misrouted storage host: the file of the other site
+    # reaches the user through the browser, never saved or opened by the program. A redirect
+    # within the service is followed as before.
+    foreign = f"https://{svc.FOREIGN_HOST}/arquivos/fatura.pdf"
+    plain = f"http://{svc.SERVICE_HOST}/arquivos/fatura.pdf"
+    service.redirects("/f/fora", foreign)
+    service.redirects("/f/claro", plain)
+    service.redirects("/f/dentro", "/f/fatura")
+    for host in (svc.FOREIGN_HOST, None):
+        service.route("/arquivos/fatura.pdf", attachment(PDF, "fatura.pdf", "application/pdf"), host=host)
+    service.route("/f/fatura", attachment(PDF, "fatura.pdf", "application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/fora", "download": "fora.pdf"}, {"href": "/f/claro", "download": "claro.pdf"},
+             {"href": "/f/dentro", "download": "dentro.pdf"}, together=True)
+    kept = saved(home, "fatura.pdf", PDF)
+    wait_opened(home, kept)
+    for url in (foreign, plain):
+        home.wait_recorded(role="browser", arg=url)
+    app.accessible().assert_no_dialog(for_seconds=1.0)
+    assert sorted(home.recorded()) == sorted([("browser", foreign), ("browser", plain), ("files", "file://" + kept)])
+    assert home.downloaded() == ["fatura.pdf"]
+
+
 @pytest.mark.parametrize("order", ["page-first", "unanswered-first", "page-last", "foreign-last"])
 def test_links_followed_with_a_download_link_keep_the_later_navigation(app, service, home, page, order):
     service.route("/f/a", attachment(b"a", "a.txt", "text/plain"))
@@ -532,8 +595,56 @@ def test_a_burst_of_200_downloads_arrives_whole_while_the_window_answers(app, se
     wait_all_saved(home, names, timeout=120)
     assert read(os.path.join(home.downloads, "nome.pdf")) == b"antigo"
     assert contents(home, names - {"nome.pdf"}) == sorted(sent)
-    new = sorted(os.path.join(home.downloads, n) for n in names - {"nome.pdf"})
-    wait_until(lambda: sorted(opened(home)) == new, 30, "every new file to be opened, once")
+    new = {os.path.join(home.downloads, n) for n in names - {"nome.pdf"}}
+    wait_until(lambda: opened(home), 10, "the first documents to be opened")
+    holds_for(lambda: len(opened(home)) != len(set(opened(home))) or not set(opened(home)) <= new, 1.0,
+              "a file opened twice, or one that is not new")
+    app.quit()
+
+
+def burst_page(service, n):
+    """A page that starts n downloads of documents with names of their own at once (each answer
+    is small, so they all end within a few seconds)."""
+    service.route("/f/doc", lambda req: svc.reply(b"%PDF-1.4 " + urllib.parse.urlsplit(req.path).query.encode() + b"\n%%EOF\n",
+                                                  content_type="application/pdf"))
+    return [{"href": f"/f/doc?n={i}", "download": f"doc-{i}.pdf"} for i in range(n)]
+
+
+def roundtrip(window, acc):
+    """Seconds from Ctrl+F to the find bar showing and from Esc to its closing: how long the
+    window takes to answer the user."""
+    began = time.monotonic()
+    window.key("ctrl+f")
+    wait_until(lambda: find_entry(acc.acc), 30, "the find bar")
+    window.key("Escape")
+    wait_until(lambda: find_entry(acc.acc) is None, 30, "the find bar to close")
+    return time.monotonic() - began
+
+
+BURST = 2000
+
+
+def test_a_burst_of_documents_is_saved_whole_opens_only_a_few_and_the_window_keeps_answering(app, service, home,
+                                                                                               page):
+    links = burst_page(service, BURST)
+    start(app, page)
+    w, acc = app.main_window(), app.accessible()
+    idle = roundtrip(w, acc)
+    clicks = threading.Thread(target=page.run, args=links, kwargs={"together": True, "timeout": 60})
+    clicks.start()
+    names = {f"doc-{i}.pdf" for i in range(BURST)}
+    busy = []
+    while set(home.downloaded()) != names and len(busy) < 100:
+        busy.append(roundtrip(w, acc))
+    clicks.join()
+    wait_all_saved(home, names, timeout=60)
+    print(f"window answered in {idle:.2f} s idle, at most {max(busy):.2f} s in {len(busy)} tries during the burst;"
+          f" {len(opened(home))} documents opened")
+    assert all(read(os.path.join(home.downloads, f"doc-{i}.pdf")) == b"%%PDF-1.4 n=%d\n%%%%EOF\n" % i
+               for i in range(BURST))
+    assert max(busy) < idle + scaled(1.0), f"the window took {max(busy):.1f} s to answer"
+    holds_for(lambda: len(opened(home)) > 3 * 4, 1.0, "more documents opened than a few")
+    assert len(opened(home)) == len(set(opened(home)))
     app.quit()
 
 
@@ -696,11 +807,36 @@ def test_a_killed_program_leaves_no_file_under_the_real_name_and_the_next_start_
 
 # --------------------------------------------------------------------------- no Downloads folder
 
-def test_without_a_downloads_folder_files_go_to_the_home_folder(app, service, home, page):
+@pytest.mark.parametrize("xdg_dir", [None, "$HOME/"], ids=["none-named", "home-folder-itself"])
+def test_without_a_downloads_folder_files_go_to_a_new_private_downloads_folder(app, service, home, page, xdg_dir):
+    """Never into the home folder itself: a link's ".gitconfig" there is read by git at its next start."""
     home.remove_user_dirs()
+    if xdg_dir:
+        with open(home.user_dirs_path, "w") as f:
+            f.write(f'XDG_DOWNLOAD_DIR="{xdg_dir}"\n')
+    folder = os.path.join(home.path, "Downloads")
     service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
+    service.route("/f/config", svc.reply(b"[core]\n", content_type="text/plain"))
+    home_before = set(os.listdir(home.path))
     start(app, page)
+    assert not os.path.exists(folder), "made only when a file comes"
     for name in ("relatorio.pdf", "relatorio (2).pdf"):
         page.run({"href": "/f/relatorio"})
-        wait_opened(home, saved(home, name, PDF, folder=home.path))
+        wait_opened(home, saved(home, name, PDF, folder=folder))
+    page.run({"href": "/f/config", "download": ".gitconfig"})
+    saved(home, "gitconfig", b"[core]\n", folder=folder)
+    assert os.stat(folder).st_mode & 0o777 == 0o700
+    assert set(os.listdir(home.path)) == home_before | {"Downloads"}
     assert home.downloaded() == []
+
+
+def test_a_downloads_folder_that_cannot_be_made_shows_the_notice(app, service, home, page):
+    home.remove_user_dirs()
+    write(os.path.join(home.path, "Downloads"), b"not a folder")
+    service.route("/f/relatorio", attachment(PDF, "relatorio.pdf", "application/pdf"))
+    start(app, page)
+    page.run({"href": "/f/relatorio"})
+    wait_notice(app)
+    assert read(os.path.join(home.path, "Downloads")) == b"not a folder"
+    assert not os.path.exists(os.path.join(home.path, "relatorio.pdf"))
+    assert opened(home) == []

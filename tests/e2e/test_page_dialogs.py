@@ -1,13 +1,15 @@
 """alert, confirm and prompt of the windows' pages: native dialogs attached to their window,
 headed by the page's host, with Portuguese buttons; a page that opens dialog after dialog can be
 stopped; and the window's close button and Ctrl+Q still work while one is up."""
+import time
+
 import pyatspi
 import pytest
 
 from harness import a11y
 from harness import service as svc
 from harness.service import SERVICE_HOST
-from harness.waiting import wait_until
+from harness.waiting import scaled, wait_until
 from nav_pages import MAIN_TITLE, js, page, standalone_document
 
 STOP = "Impedir que esta página abra mais caixas de diálogo"
@@ -93,6 +95,53 @@ def test_alert_shows_its_text_as_it_stands_and_prompt_answers_the_text_or_null(a
     frame.click("OK")
     r = service.wait_report(page="dialogos")
     assert (r["alert"], r["nome"], r["vazio"], r["cancelado"], r["quadro"]) == ("undefined", "Maria da Silva", "", None, True)
+
+
+def huge_dialog(app, service, make_text, call):
+    """Runs `call` (alert(t), prompt(..., t)) on a text `make_text` makes; the dialog, once it is
+    seen, which must be at once: the window, and every other, stay live."""
+    on_load = ("var t = " + make_text + "; report({page: 'antes'});"
+               " setTimeout(function () { var r = " + call + "; report({page: 'depois', r: r}); }, 100);")
+    service.route("/entrar", page("Entrar", on_load))
+    app.start()
+    acc = app.accessible()
+    service.wait_report(page="antes")
+    asked = time.monotonic()
+    dialog = page_dialog(acc)
+    took = time.monotonic() - asked
+    print(f"dialog seen {took:.3f} s after the page's report")
+    assert took < scaled(2.0), f"the dialog took {took:.1f} s"
+    return dialog
+
+
+# A text of any length shows its first 2000 characters and "…", scrolled.
+@pytest.mark.parametrize("make_text, text", [
+    ("Array.from({length: 20000}, function (_, i) { return 'linha ' + i; }).join('\\n')",
+     "\n".join(f"linha {i}" for i in range(20000))),
+    ("'x'.repeat(1 << 20)", "x" * (1 << 20)),
+], ids=["20000-lines", "1mb-one-line"])
+def test_a_huge_text_opens_at_once_cut_to_its_first_characters(app, service, make_text, text):
+    alert = huge_dialog(app, service, make_text, "alert(t)")
+    assert alert.labels() == [SERVICE_HOST, text[:2000] + "\u2026"]
+    alert.click("OK")
+    service.wait_report(page="depois")
+
+
+def test_a_huge_prompt_default_opens_at_once_with_its_first_characters(app, service):
+    prompt = huge_dialog(app, service, "'y'.repeat(1 << 20)", "prompt('Nome?', t)")
+    prompt.click("OK")
+    assert service.wait_report(page="depois")["r"] == "y" * 10000
+
+
+def test_a_blob_document_of_the_service_is_headed_by_the_services_host(app, service):
+    doc = standalone_document("Blob", on_load="alert('do blob'); report({page: 'blob'});")
+    on_load = ("location.href = URL.createObjectURL(new Blob([" + js(doc) + "], {type: 'text/html'}));")
+    service.route("/entrar", page("Entrar", on_load))
+    app.start()
+    alert = page_dialog(app.accessible())
+    assert alert.labels() == [SERVICE_HOST, "do blob"]
+    alert.click("OK")
+    service.wait_report(page="blob")
 
 
 @pytest.mark.wayland

@@ -142,8 +142,9 @@ def assert_no_offer(app, answered):
     ({"notas": " Impressão mais rápida\ne relatórios novos ", "publicada": "2025-01-10",
       "mudancas": [{"linux": 1}, None]}, " Impressão mais rápida\ne relatórios novos ", DEFAULT_PAGE),
     ({"linux": None, "notas": " \n\t "}, None, DEFAULT_PAGE),
-    ({"linux": "http://cdn.orvellumatra.com.br/orvel.deb"}, None, "http://cdn.orvellumatra.com.br/orvel.deb"),
-    # Only a web address is opened; anything else gives the default download page.
+    # Only an https address is opened (plain http could be swapped on the way); anything else
+    # gives the default download page.
+    ({"linux": "HTTP://cdn.orvellumatra.com.br/orvel.deb"}, None, DEFAULT_PAGE),
     ({"linux": "file:///usr/bin/sh"}, None, DEFAULT_PAGE),
     ({"linux": "mailto:contato@orvellumatra.com.br"}, None, DEFAULT_PAGE),
     ({"linux": ""}, None, DEFAULT_PAGE),

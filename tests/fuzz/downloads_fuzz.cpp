@@ -1,6 +1,6 @@
 // The name a download is saved under: always in its folder, never a name that is taken (with
 // fewer taken names than numbers to try), a plain file name within the file system's limit of
-// 255 bytes; and two downloads in flight never get the same destination, nor one whose
+// 255 bytes, neither hidden nor holding control characters; and two downloads in flight never get the same destination, nor one whose
 // temporary file's name is too long.
 #include <set>
 
@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(!name.empty() && name != "." && name != "..", "name %s", fuzz::printable(chosen).c_str());
   FUZZ_CHECK(name.size() <= name_max, "%zu bytes: %s", name.size(), fuzz::printable(name).c_str());
+  FUZZ_CHECK(name.empty() || name.front() != '.', "hidden name %s", fuzz::printable(name).c_str());
+  for (const char c : name)
+    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "control character in %s", fuzz::printable(name).c_str());
   FUZZ_CHECK(!taken.contains(chosen), "%s is taken", fuzz::printable(chosen).c_str());
 
   // Two downloads of the same name at once.

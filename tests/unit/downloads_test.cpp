@@ -58,11 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         DestinoCase{"same name elsewhere is no clash", "/tmp/relatorio.pdf", D, {"/tmp/relatorio.pdf"},
                     D + "/relatorio.pdf"},
         DestinoCase{"no extension", "/tmp/dados", D, {D + "/dados"}, D + "/dados (2)"},
-        DestinoCase{"leading dot only", "/tmp/.config", D, {D + "/.config"}, D + "/.config (2)"},
+        // A leading dot would hide the file (and other programs read such files at their start).
+        DestinoCase{"leading dot", "/tmp/.gitconfig", D, {}, D + "/gitconfig"},
+        DestinoCase{"leading dot, taken", "/tmp/.config", D, {D + "/config"}, D + "/config (2)"},
         DestinoCase{"only the last extension moves", "/tmp/copia.tar.gz", D, {D + "/copia.tar.gz"},
                     D + "/copia.tar (2).gz"},
         DestinoCase{"trailing dot", "/tmp/nota.", D, {D + "/nota."}, D + "/nota (2)."},
-        DestinoCase{"leading dot and another", "/tmp/.bash.rc", D, {D + "/.bash.rc"}, D + "/.bash (2).rc"},
+        DestinoCase{"leading dot and another", "/tmp/.bash.rc", D, {D + "/bash.rc"}, D + "/bash (2).rc"},
+        DestinoCase{"only dots", "/tmp/...", D, {}, D + "/arquivo"},
+        DestinoCase{"a name that lies about its extension", "/tmp/recibo\u202Egnp.jar", D, {D + "/recibo_gnp.jar"},
+                    D + "/recibo_gnp (2).jar"},
         // Names that cannot be used as they are.
         DestinoCase{"blank name", "/tmp/   ", D, {}, A},
         DestinoCase{"blank name, default name taken", "/tmp/   ", D, {A}, A + " (2)"},
@@ -102,6 +107,56 @@ INSTANTIATE_TEST_SUITE_P(
         DestinoCase{"an extension that leaves no room for the default name is cut with the stem",
                     "/tmp/" + std::string(20, ' ') + "." + std::string(248, 'x'), D, {},
                     D + "/" + std::string(20, ' ') + "." + std::string(234, 'x')}));
+
+// ---- One cleaning for every name ------------------------------------------------------------
+
+TEST(LimparNome, HiddenLyingAndControlNamesAreCleanedOrdinaryOnesKept) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {"ordinary", "relatorio.pdf", "relatorio.pdf"},
+      {"accents and spaces", " relatório final (2).pdf ", " relatório final (2).pdf "},
+      {"a dot inside", "copia.tar.gz", "copia.tar.gz"},
+      {"a trailing dot", "nota.", "nota."},
+      {"a dot after the first character", "a.gitconfig", "a.gitconfig"},
+      {"letters of other scripts", "отчёт 報告 تقرير.pdf", "отчёт 報告 تقرير.pdf"},
+      {"joiners of scripts and emoji", "می\u200Cخواهم \U0001F468\u200D\U0001F469.txt", "می\u200Cخواهم \U0001F468\u200D\U0001F469.txt"},
+      {"one leading dot", ".gitconfig", "gitconfig"},
+      {"several leading dots", "..npmrc", "npmrc"},
+      {"a dot after a cleaned character stays", "\n.xsessionrc", "_.xsessionrc"},
+      {"right-to-left override", "recibo\u202Egnp.jar", "recibo_gnp.jar"},
+      {"isolates and marks", "a\u2066b\u2069c\u200Fd\u061Ce.pdf", "a_b_c_d_e.pdf"},
+      {"zero-width and byte-order mark", "a\u200Bb\uFEFFc.pdf", "a_b_c.pdf"},
+      {"newline, escape and bell", "a\nb\x1B[31mc\x07.txt", "a_b_[31mc_.txt"},
+      {"NUL and DEL", std::string("a\0b\x7F", 4) + ".txt", "a_b_.txt"},
+      {"C1 control", "a\u0085b\u009Bc.txt", "a_b_c.txt"},
+      {"only dots", "...", ""},
+      {"not UTF-8 is left to the caller", "a\xFF.txt", "a\xFF.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::limpar_nome(c.name), c.expected) << c.what;
+}
+
+TEST(PastaDeDownloads, TheDesktopsFolderElseDownloadsInTheHomeFolderNeverTheHomeFolderItself) {
+  const struct {
+    const char* what;
+    std::optional<std::string> xdg;
+    std::string home;
+    std::string expected;
+  } cases[] = {
+      {"the desktop's folder", "/home/u/Baixados", "/home/u", "/home/u/Baixados"},
+      {"a folder elsewhere", "/dados/baixados", "/home/u", "/dados/baixados"},
+      {"a folder below the home folder's name is no home folder", "/home/u2", "/home/u", "/home/u2"},
+      {"none named", std::nullopt, "/home/u", "/home/u/Downloads"},
+      {"empty", "", "/home/u", "/home/u/Downloads"},
+      {"the home folder itself", "/home/u", "/home/u", "/home/u/Downloads"},
+      {"the home folder with a slash", "/home/u/", "/home/u", "/home/u/Downloads"},
+      {"a home folder with a slash", std::nullopt, "/home/u/", "/home/u/Downloads"},
+      {"the root as home folder", "/", "/", "/Downloads"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::pasta_de_downloads(c.xdg, c.home), c.expected) << c.what;
+}
 
 std::vector<std::string> numbered(const std::string& stem, const std::string& ext, int from, int to) {
   std::vector<std::string> out;

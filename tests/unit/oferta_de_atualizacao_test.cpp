@@ -55,7 +55,9 @@ TEST(UpdateOffer, DownloadAddress) {
       {"linux given", R"({"versao":"1.2.0","linux":"https://cdn.example/orvel.deb"})", "https://cdn.example/orvel.deb"},
       {"linux absent", R"({"versao":"1.2.0"})", "https://www.orvellumatra.com.br/baixar"},
       {"linux null", R"({"versao":"1.2.0","linux":null})", "https://www.orvellumatra.com.br/baixar"},
-      {"linux over http", R"({"versao":"1.2.0","linux":"http://cdn.example/orvel.deb"})", "http://cdn.example/orvel.deb"},
+      {"linux over http", R"({"versao":"1.2.0","linux":"http://cdn.example/orvel.deb"})", "https://www.orvellumatra.com.br/baixar"},
+      {"linux over HTTP in capitals", R"({"versao":"1.2.0","linux":"HTTP://cdn.example/orvel.deb"})", "https://www.orvellumatra.com.br/baixar"},
+      {"linux over HTTPS in capitals", R"({"versao":"1.2.0","linux":"HTTPS://cdn.example/orvel.deb"})", "HTTPS://cdn.example/orvel.deb"},
       // Only a web address is opened: anything else gives the download page.
       {"linux empty", R"({"versao":"1.2.0","linux":""})", "https://www.orvellumatra.com.br/baixar"},
       {"linux not an address", R"({"versao":"1.2.0","linux":" x "})", "https://www.orvellumatra.com.br/baixar"},

@@ -24,7 +24,11 @@ TEST(PageDialogs, TheHeadingIsThePagesHostOrTheProductsName) {
       {"orvel://localhost/index.html", "Orvel Lumatra"},
       {"data:text/html;base64,PHA+eDwvcD4=", "Orvel Lumatra"},
       {"about:blank", "Orvel Lumatra"},
-      {"blob:https://www.orvellumatra.com.br/1-2", "Orvel Lumatra"},
+      // A blob: document is its origin's.
+      {"blob:https://www.orvellumatra.com.br/1-2", "www.orvellumatra.com.br"},
+      {"blob:https://outro.test/1-2", "outro.test"},
+      {"blob:null/1-2", "Orvel Lumatra"},
+      {"blob:orvel://localhost/1-2", "Orvel Lumatra"},
       {"", "Orvel Lumatra"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::page_dialog_title(c.address, "Orvel Lumatra"), c.heading) << c.address;
@@ -55,6 +59,33 @@ TEST(PageDialogs, TheTextsOfEachKind) {
   for (const auto& c : cases)
     EXPECT_EQ(core::page_dialog(c.kind, host, "<b>m</b>", "padrão", c.offer_stop), c.expected)
         << static_cast<int>(c.kind) << " " << c.offer_stop;
+}
+
+TEST(PageDialogs, ATextIsShownWholeUpToTheLimitThenCut) {
+  const std::string at_limit = std::string(core::page_dialog_text_limit - 1, 'a') + "ç";
+  const struct {
+    const char* what;
+    std::string message;
+    std::string shown;
+  } cases[] = {
+      {"empty", "", ""},
+      {"short", "Pedido salvo.", "Pedido salvo."},
+      {"exactly the limit, counted in characters", at_limit, at_limit},
+      {"one character more", at_limit + "b", at_limit + "…"},
+      {"lines count as characters", std::string(20000, '\n'), std::string(2000, '\n') + "…"},
+      {"cut between characters, never inside one", std::string("x").append(1999, 'a').append("çç"),
+       std::string("x").append(1999, 'a').append("…")},
+      {"bytes that are not UTF-8 count one each", std::string(2001, '\xFF'), std::string(2000, '\xFF') + "…"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::page_dialog_text(c.message), c.shown) << c.what;
+  // Every kind of page dialog shows it so; a prompt's entry holds at most 10000 characters.
+  EXPECT_EQ(core::page_dialog(core::PageDialogKind::confirm, "h", std::string(1 << 20, 'm'), "", false).message,
+            std::string(2000, 'm') + "…");
+  const std::string entry_limit = std::string(9999, 'e') + "ç";
+  EXPECT_EQ(core::page_dialog(core::PageDialogKind::prompt, "h", "m", entry_limit, false).entry_text, entry_limit);
+  std::string over = entry_limit;
+  over.append("ç");
+  EXPECT_EQ(core::page_dialog(core::PageDialogKind::prompt, "h", "m", over, false).entry_text, entry_limit);
 }
 
 TEST(PageDialogs, FromTheSecondDialogOfAPageWithinAShortTimeTheStopIsOffered) {

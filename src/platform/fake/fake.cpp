@@ -41,10 +41,11 @@ void App::open_url(const std::string& url) {
   record_->changed.notify_all();
 }
 
-void App::open_path(const std::string& path) {
+void App::open_path(const std::string& path, std::function<void()> on_done) {
   {
     std::lock_guard lock(record_->mutex);
     record_->opened_paths.push_back(path);
+    record_->opening.push_back(std::move(on_done));
   }
   record_->changed.notify_all();
 }

@@ -72,6 +72,8 @@ struct AppRecord {
   std::condition_variable changed;
   std::vector<std::string> opened_urls;
   std::vector<std::string> opened_paths;
+  // The `on_done` of every open_path, in order: a test runs one to finish that launch.
+  std::vector<std::function<void()>> opening;
   std::vector<Dialog> shown;
 
   // The desktop's store of secrets (UI thread only): none when no store answers. A search

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>  // renameat2
 
+#include <cerrno>
+
 #include "core/downloads.hpp"
 #include "platform/gtk/internal.hpp"
 
@@ -39,6 +41,7 @@ struct Download {
   std::weak_ptr<AppRecord> app;
   std::weak_ptr<WindowRecord> window;
   WebKitDownload* download = nullptr;  // the engine's, which owns this record
+  std::uint64_t document = 0;          // the window's document when the download started
   bool failed = false;
   bool reported = false;
   // A superseded link (see `superseded_key`) whose answer was a page, or that failed before its
@@ -65,10 +68,9 @@ std::vector<std::string> temp_paths_of(const std::string& destination) {
 }
 
 
-// Where the engine would have put the file: its suggested name, reduced to the part after the
-// last "/", in the user's downloads folder, or in the home folder when the system names none.
+// The file's suggested name, reduced to the part after the last "/", in the downloads folder.
 std::string proposed_path(const AppRecord& app, const gchar* suggested) {
-  const std::string dir = app.downloads_dir ? *app.downloads_dir : std::string(g_get_home_dir());
+  const std::string& dir = app.downloads_dir;
   std::string name = suggested ? suggested : "";
   if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
   std::string path = dir;
@@ -234,15 +236,41 @@ std::optional<DownloadRequest::ShownDocument> shown_document(WebKitDownload* dow
   return DownloadRequest::ShownDocument{address ? address : "", suggested ? suggested : ""};
 }
 
+// A download whose request was redirected ends where the window's navigation rule sends its last
+// address, as a navigation there would: the window may show it, or the download is cancelled
+// before a byte is kept and the address is handed over (or dropped). The engine follows a
+// download's redirects without asking (WebKitGTK 2.50 has no signal for them), so only the last
+// address is seen, once its answer has come; the hops before it, and the request to it, are out
+// of reach here. Navigations that become downloads were checked at every redirect already.
+bool redirected_away(WebKitDownload* download, const Download& d) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  const gchar* requested = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  const gchar* answered = response ? webkit_uri_response_get_uri(response) : nullptr;
+  auto w = d.window.lock();
+  if (!answered || !requested || g_strcmp0(answered, requested) == 0 || !w || !w->options.on_navigation) return false;
+  App app = app_of(*w);
+  const Route route = w->options.on_navigation(app, Navigation{answered, Frame::top, false, true, false});
+  if (route == Route::load) return false;
+  if (route == Route::hand_over) app.open_url(answered);
+  return true;
+}
+
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
   Download* d = download_of(data);
-  if (g_object_get_data(G_OBJECT(download), superseded_key) && !answer_is_download(download)) {
+  if ((g_object_get_data(G_OBJECT(download), superseded_key) && !answer_is_download(download)) ||
+      redirected_away(download, *d)) {
     d->dropped = true;
     webkit_download_cancel(download);
     return TRUE;
   }
   auto record = d->app.lock();
   std::optional<std::string> chosen;
+  // A downloads folder that is missing is made as the desktop's own would be (0700); one that
+  // cannot be made fails the download, which the hook hears of.
+  if (record && g_mkdir_with_parents(record->downloads_dir.c_str(), 0700) != 0) {
+    g_debug("download: cannot make %s: %s", record->downloads_dir.c_str(), g_strerror(errno));
+    record.reset();
+  }
   if (record && d->hook->requested) {
     // A name that the answer gives itself (Content-Disposition) comes before the link's.
     const auto* link_name = static_cast<const char*>(g_object_get_data(G_OBJECT(download), link_name_key));
@@ -335,6 +363,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
     result.mode = mode_of(*result.path);
   }
   result.is_a = content_type_is_a;
+  result.document = d->document;
   App app(record);
   d->hook->finished(app, result);
 }
@@ -361,7 +390,11 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   // over (see on_decide_destination).
   webkit_download_set_allow_overwrite(download, TRUE);
 
-  auto* d = new Download{.hook = owner->options.on_download, .app = owner->app, .window = owner, .download = download};
+  auto* d = new Download{.hook = owner->options.on_download,
+                         .app = owner->app,
+                         .window = owner,
+                         .download = download,
+                         .document = owner->document_number};
   app->downloads->running.push_back(d);
   g_object_set_data_full(G_OBJECT(download), "orvel-download", d, [](gpointer p) {
     Download* gone = download_of(p);

@@ -111,7 +111,7 @@ struct AppRecord {
   std::vector<std::unique_ptr<PrintJob>> print_jobs;
   std::uint64_t print_jobs_started = 0;
   std::shared_ptr<gtk::Quitting> quitting;  // the quit command is asking the windows in turn
-  std::optional<std::string> downloads_dir;  // the user's downloads folder, read once at build
+  std::string downloads_dir;  // where downloads go (core::pasta_de_downloads), read once at build
   bool setup_done = false;
   std::optional<int> handed_over;  // a later launch: the running copy's answer to it
   bool software_rendering = false;  // web views are painted without the GL compositor

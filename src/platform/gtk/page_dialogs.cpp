@@ -377,6 +377,18 @@ void on_page_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
 // Closed without an answer: with its window, or dismissed for a close or a quit.
 void on_page_dialog_destroy(GtkWidget*, gpointer data) { static_cast<ShownDialog*>(data)->finish({}); }
 
+// The height of the scrolled area a long text is shown in.
+constexpr int long_text_height = 320;
+
+// More lines than a dialog shows at once, or more characters than fit in them.
+bool is_long_text(std::string_view text) {
+  constexpr size_t most_lines = 12, most_characters = 600;
+  size_t lines = 1;
+  for (char c : text)
+    if (c == '\n' && ++lines > most_lines) return true;
+  return g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) > static_cast<glong>(most_characters);
+}
+
 }  // namespace
 
 void page_dialogs_attach(WindowRecord& w) {
@@ -411,13 +423,29 @@ void Window::show_page_dialog(PageDialog spec, std::function<void(PageDialogResu
   GtkWidget* dialog = gtk_message_dialog_new(w->window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER,
                                              GTK_BUTTONS_NONE, "%s", spec.title.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), spec.title.c_str());
-  if (!spec.message.empty())
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", spec.message.c_str());
   // The application's accelerators (Ctrl+Q) work in the dialog too.
   if (auto app = w->app.lock()) gtk_window_set_application(GTK_WINDOW(dialog), app->application.get());
 
   auto* shown = new gtk::ShownDialog{w->self, std::move(on_result)};
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  if (gtk::is_long_text(spec.message)) {
+    // A long text scrolls inside the dialog, which stays within the screen.
+    GtkWidget* label = gtk_label_new(spec.message.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
+    gtk_label_set_width_chars(GTK_LABEL(label), 60);
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_label_set_yalign(GTK_LABEL(label), 0);
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scrolled), TRUE);
+    gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scrolled), gtk::long_text_height);
+    gtk_container_add(GTK_CONTAINER(scrolled), label);
+    gtk_container_add(GTK_CONTAINER(area), scrolled);
+  } else if (!spec.message.empty()) {
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", spec.message.c_str());
+  }
   if (spec.entry_text) {
     shown->entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(shown->entry), spec.entry_text->c_str());

@@ -6,19 +6,26 @@
 namespace platform {
 namespace {
 
+struct Launch {
+  std::string uri;
+  std::function<void()> on_done;
+};
+
 void on_launched(GObject*, GAsyncResult* result, gpointer data) {
-  gtk::GCharPtr uri(static_cast<gchar*>(data));
+  std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
   gtk::ErrorOut error;
   // A failed hand-over is ignored; a developer learns why with G_MESSAGES_DEBUG=all.
   if (!g_app_info_launch_default_for_uri_finish(result, error.ptr()))
-    g_debug("open: no handler took %s: %s", uri.get(), error.message());
+    g_debug("open: no handler took %s: %s", launch->uri.c_str(), error.message());
+  if (launch->on_done) launch->on_done();
 }
 
-void launch_uri(const std::string& uri) {
+void launch_uri(const std::string& uri, std::function<void()> on_done = {}) {
   // Asynchronous: the handler's start-up (D-Bus activation, say) never holds up the UI thread.
   auto context = gtk::Ref<GAppLaunchContext>::adopt(g_app_launch_context_new());
   gtk::forget_rendering_switch(context.get());
-  g_app_info_launch_default_for_uri_async(uri.c_str(), context.get(), nullptr, on_launched, g_strdup(uri.c_str()));
+  g_app_info_launch_default_for_uri_async(uri.c_str(), context.get(), nullptr, on_launched,
+                                          new Launch{uri, std::move(on_done)});
 }
 
 using AnswerCallback = std::function<void(bool confirmed)>;
@@ -44,15 +51,18 @@ void App::open_url(const std::string& url) {
   gtk::on_main_thread([url] { launch_uri(url); });
 }
 
-void App::open_path(const std::string& path) {
+void App::open_path(const std::string& path, std::function<void()> on_done) {
   require(record_->options.opener, "opener");
   gtk::ErrorOut error;
   gtk::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, error.ptr()));
   if (!uri) {
     g_debug("open: %s is no file address: %s", path.c_str(), error.message());
+    if (on_done) gtk::on_main_thread(std::move(on_done));
     return;
   }
-  gtk::on_main_thread([u = std::string(uri.get())] { launch_uri(u); });
+  gtk::on_main_thread([u = std::string(uri.get()), on_done = std::move(on_done)]() mutable {
+    launch_uri(u, std::move(on_done));
+  });
 }
 
 void App::show_message(MessageDialog spec, std::function<void(bool)> on_answer) {
