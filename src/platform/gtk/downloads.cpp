@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>  // renameat2
+#include <set>
 
 #include <cerrno>
 
@@ -115,52 +116,66 @@ void remove_written(const std::string& hidden) {
 struct DownloadRegistry {
   std::vector<Download*> running;  // from download-started until finished
   std::string record_path;
-  std::vector<std::string> recorded;  // the hidden files the record lists
+  std::set<std::string> recorded;  // the hidden files in flight that the record lists
 };
 
 namespace {
 
-// Rewritten whenever a hidden file is added or removed, and before the engine creates one:
-// what the record lists is the program's own. Replaced in one step (a killed program leaves the
-// old or the new one); not flushed to the disk, as power loss costs no more than a hidden file.
-void write_record(DownloadRegistry& r) {
+// The record is a journal: a line "+file-uri" before the engine's file is created, "-file-uri"
+// once it is gone, appended (never rewritten, so a burst of downloads costs one short write each)
+// and removed when nothing is in flight. A killed program leaves it with what it had added and
+// not yet taken back. Not flushed to the disk: power loss costs no more than a hidden file.
+void note_in_record(DownloadRegistry& r, char change, const std::string& hidden) {
   if (r.record_path.empty()) return;
-  if (r.recorded.empty()) {
+  if (change == '-' && r.recorded.empty()) {
     g_unlink(r.record_path.c_str());
     return;
   }
-  std::string text;
-  for (const std::string& path : r.recorded) {
-    GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
-    if (uri) text.append(uri.get()).append("\n");
-  }
+  GCharPtr uri(g_filename_to_uri(hidden.c_str(), nullptr, nullptr));
+  if (!uri) return;
+  std::string line(1, change);
+  line.append(uri.get()).append("\n");
   GCharPtr folder(g_path_get_dirname(r.record_path.c_str()));
   g_mkdir_with_parents(folder.get(), 0700);
-  g_file_set_contents_full(r.record_path.c_str(), text.data(), static_cast<gssize>(text.size()),
-                           G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
+  const int fd = g_open(r.record_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  // One write of a short line: whole or not at all, whatever else appends to it.
+  [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+  g_close(fd, nullptr);
+}
+
+void record_hidden(DownloadRegistry& r, const std::string& hidden) {
+  r.recorded.insert(hidden);
+  note_in_record(r, '+', hidden);
 }
 
 void forget_hidden(DownloadRegistry& r, const std::string& hidden) {
-  const auto it = std::find(r.recorded.begin(), r.recorded.end(), hidden);
-  if (it == r.recorded.end()) return;
-  r.recorded.erase(it);
-  write_record(r);
+  if (r.recorded.erase(hidden) == 0) return;
+  note_in_record(r, '-', hidden);
 }
 
-// What the record of a run that ended without cleaning up lists: its hidden files and the
-// engine's beside them. Only names of the hidden form are touched.
+// What the record of a run that ended without cleaning up lists as still in flight: its hidden
+// files and the engine's beside them. Only names of the hidden form are touched.
 void remove_left_behind(DownloadRegistry& r) {
   gchar* text = nullptr;
   if (!g_file_get_contents(r.record_path.c_str(), &text, nullptr, nullptr)) return;
   GCharPtr owned(text);
   StrvPtr lines(g_strsplit(text, "\n", -1));
+  std::set<std::string> in_flight;
   for (gchar** line = lines.get(); line && *line; ++line) {
-    if (!**line) continue;
-    GCharPtr path(g_filename_from_uri(*line, nullptr, nullptr));
+    const char change = **line;
+    if (change != '+' && change != '-') continue;
+    GCharPtr path(g_filename_from_uri(*line + 1, nullptr, nullptr));
     if (!path) continue;
-    GCharPtr base(g_path_get_basename(path.get()));
+    if (change == '+')
+      in_flight.insert(path.get());
+    else
+      in_flight.erase(path.get());
+  }
+  for (const std::string& path : in_flight) {
+    GCharPtr base(g_path_get_basename(path.c_str()));
     if (base.get()[0] != '.' || !g_str_has_suffix(base.get(), hidden_suffix)) continue;
-    remove_written(path.get());
+    remove_written(path);
   }
   g_unlink(r.record_path.c_str());
 }
@@ -289,8 +304,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     std::string hidden = hidden_path_of(*chosen);
     // Recorded before it exists; created here, so that the engine (which may replace its own
     // destination) only ever writes over the program's own file.
-    record->downloads->recorded.push_back(hidden);
-    write_record(*record->downloads);
+    record_hidden(*record->downloads, hidden);
     const int fd = g_open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       g_close(fd, nullptr);
