@@ -43,6 +43,7 @@ TEST_F(Imprimir, BuildsAPrintWindowForTheDocument) {
   EXPECT_TRUE(o.on_page_load);
   EXPECT_FALSE(o.on_new_window);
   EXPECT_FALSE(o.on_download);
+  EXPECT_FALSE(o.files_from_desktop) << "dropped and pasted files reach the main window only";
 
   // Its navigation hook and document filter are the program's: a foreign address is handed over.
   EXPECT_EQ(o.on_navigation(handle, {"https://estranho.test/"}), platform::Route::hand_over);

@@ -48,6 +48,7 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
   EXPECT_TRUE(o.on_permission);
   EXPECT_TRUE(o.on_permission_state);
   EXPECT_TRUE(o.desktop_notifications);
+  EXPECT_TRUE(o.files_from_desktop);
 
   ASSERT_TRUE(platform::fake::wait_for_requests(1));
   const platform::http::Request request = platform::fake::http().requests.at(0);

@@ -208,6 +208,7 @@ Result<Window> App::build_window(WindowOptions options) {
   if (!o.document_filter.empty()) document_filter_attach(*record_, *w, ucm.get());
   spelling_attach_view(*record_, ucm.get());
   file_chooser_attach(*w, ucm.get());
+  transfer_attach(*w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
@@ -265,6 +266,7 @@ Result<Window> App::build_window(WindowOptions options) {
   downloads_attach_view(*w);
   permissions_attach_view(*w);
   notifications_attach_view(*w);
+  transfer_attach_view(*w);  // before the file chooser: its chooser is answered at once
   file_chooser_attach_view(*w);
   g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
