@@ -31,6 +31,7 @@ platform::Result<void> setup(platform::App& app, const core::Configuracao& confi
   GanchosDePermissao permissions = ganchos_de_permissao(configuracao);
   main.on_permission = std::move(permissions.request);
   main.on_permission_state = std::move(permissions.state);
+  main.files_from_desktop = true;
   main.on_process_gone = reload_or_notice(configuracao.origem_local);
   main.on_load_failed = notice_on_load_failure(configuracao.origem_local);
   main.on_page_dialog = page_dialog_hook(configuracao.identidade.product_name);

@@ -142,6 +142,11 @@ struct WindowOptions {
   // toolkit's dialog otherwise), attached to the window, with the input's accept list as a
   // filter. None: the engine's own chooser.
   std::optional<FileChooserTexts> file_chooser;
+  // Files dragged from other programs onto the window's pages reach the page's drag events as
+  // files, and a paste gives the page's paste event what the clipboard holds (an image as a
+  // file, copied files as files, its text and HTML), in the top frame only. Off: the engine's
+  // own, which gives pages neither.
+  bool files_from_desktop = false;
   // None: no dialog shows; an alert is dropped, confirm answers false, prompt null, and a page is
   // always left.
   PageDialogHook on_page_dialog;

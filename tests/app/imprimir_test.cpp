@@ -47,6 +47,7 @@ TEST_F(Imprimir, BuildsAPrintWindowForTheDocument) {
   // No permission hooks: every request is denied and no notification shows.
   EXPECT_FALSE(o.on_permission);
   EXPECT_FALSE(o.on_permission_state);
+  EXPECT_FALSE(o.files_from_desktop) << "dropped and pasted files reach the main window only";
 
   // Its navigation hook and document filter are the program's: a foreign address is handed over.
   EXPECT_EQ(o.on_navigation(handle, {"https://estranho.test/"}), platform::Route::hand_over);

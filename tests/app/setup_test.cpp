@@ -47,6 +47,7 @@ TEST_F(Start, BuildsTheMainWindowAndStartsTheUpdateCheck) {
   EXPECT_FALSE(o.on_page_load);
   EXPECT_TRUE(o.on_permission);
   EXPECT_TRUE(o.on_permission_state);
+  EXPECT_TRUE(o.files_from_desktop);
 
   ASSERT_TRUE(platform::fake::wait_for_requests(1));
   const platform::http::Request request = platform::fake::http().requests.at(0);

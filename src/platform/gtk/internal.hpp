@@ -37,6 +37,20 @@ struct FileInputNote {
   std::chrono::steady_clock::time_point time;
 };
 
+// Files that the user gave a window's page (dropped or pasted), for the one chooser that the
+// program's own file input asks for next (platform/gtk/drop.cpp).
+struct GrantedFiles {
+  std::vector<std::string> paths;
+  std::chrono::steady_clock::time_point time;
+};
+
+// A drag of another program's files over a window's view: its context (only compared) and the
+// regular files it names.
+struct OutsideDrag {
+  const void* context = nullptr;
+  std::vector<std::string> paths;
+};
+
 struct WindowRecord {
   WindowOptions options;  // options.label names the window
   GtkWindow* window = nullptr;     // owned by GTK (the application holds it until it is destroyed)
@@ -56,6 +70,8 @@ struct WindowRecord {
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
   double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
   std::optional<FileInputNote> file_input;
+  OutsideDrag drag;
+  std::optional<GrantedFiles> granted_files;
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
   std::shared_ptr<gtk::PageDialogState> page_dialogs;  // platform/gtk/page_dialogs.cpp
   std::shared_ptr<gtk::LoadProgress> load_progress;    // platform/gtk/load_progress.cpp
@@ -248,6 +264,20 @@ void file_chooser_attach_view(WindowRecord& window);
 // Sign-in forms (platform/gtk/credentials.cpp): a new web view's content manager learns of the
 // top frame's sign-in forms, submitted and shown, and fills them.
 void credentials_attach(WindowRecord& window, WebKitUserContentManager* ucm);
+// Files from the desktop for pages (platform/gtk/drop.cpp, paste.cpp): the program's world in
+// the top frame of a new web view, its drops and pastes; the view's drag signals and the
+// chooser that hands the files to the page.
+constexpr const char* transfer_world = "transfer";
+void transfer_attach(WindowRecord& window, WebKitUserContentManager* ucm);
+void transfer_attach_view(WindowRecord& window);
+void paste_attach(WindowRecord& window, WebKitUserContentManager* ucm);
+// The regular local files among `uris` (file: addresses), as paths.
+std::vector<std::string> local_files(const std::vector<std::string>& uris);
+// The files' names, MIME types (empty where none is known) and modification times in
+// milliseconds, as the JSON list that the program's world takes.
+std::string describe_files(const std::vector<std::string>& paths);
+// Gives the window's page `paths` through the next chooser that the program's own input asks for.
+void grant_files(WindowRecord& window, std::vector<std::string> paths);
 
 // The desktop's portal on the session bus (file choosers, the desktop's settings).
 constexpr const char* portal_name = "org.freedesktop.portal.Desktop";

@@ -221,6 +221,7 @@ Result<Window> App::build_window(WindowOptions options) {
   file_chooser_attach(*w, ucm.get());
   if (o.link_preview) link_preview_attach(*w, ucm.get());
   credentials_attach(*w, ucm.get());
+  transfer_attach(*w, ucm.get());
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
@@ -249,6 +250,7 @@ Result<Window> App::build_window(WindowOptions options) {
   downloads_attach_view(*w);
   permissions_attach_view(*w);
   notifications_attach_view(*w);
+  transfer_attach_view(*w);  // before the file chooser: its chooser is answered at once
   file_chooser_attach_view(*w);
   g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
