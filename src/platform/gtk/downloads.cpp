@@ -299,9 +299,22 @@ constexpr const char* link_script = R"JS(((channel) => {
     }
     return false;
   };
-  // A user's click (a script's comes over the channel).
-  window.addEventListener('click', (event) => {
-    if (!event.isTrusted || event.defaultPrevented) return;
+  // A user's click (a script's comes over the channel), heard last on its way: the page's own
+  // listeners on the window come after ours in its list, so ours is added again as the click
+  // arrives, behind them.
+  let last = null;
+  window.addEventListener('click', (arriving) => {
+    if (!arriving.isTrusted) return;
+    if (last) window.removeEventListener('click', last);
+    last = (event) => {
+      window.removeEventListener('click', last);
+      last = null;
+      if (event === arriving) heard(event);
+    };
+    window.addEventListener('click', last);
+  }, true);
+  const heard = (event) => {
+    if (event.defaultPrevented) return;
     const link = event.composedPath().find((n) => n instanceof HTMLAnchorElement || n instanceof HTMLAreaElement);
     if (!link || !link.hasAttribute('href')) return;
     const click = {
@@ -310,7 +323,7 @@ constexpr const char* link_script = R"JS(((channel) => {
       prevented: () => event.defaultPrevented,
     };
     if (take(click)) event.preventDefault();
-  });
+  };
   window.addEventListener(channel, (event) => {
     let click;
     try { click = JSON.parse(event.detail); } catch (e) { return; }
