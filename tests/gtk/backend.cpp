@@ -51,6 +51,7 @@ platform::App& application() {
     // that a test machine may not grant; without a session bus the file chooser is GTK's own.
     g_setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", TRUE);
     g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
     gchar* home = g_dir_make_tmp("orvel-backend-XXXXXX", nullptr);
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) g_setenv(name, home, TRUE);
     g_free(home);
