@@ -4,8 +4,11 @@
 // test waits for holds. The hooks record what reaches them.
 #include <gtest/gtest.h>
 
+#include <libsoup/soup.h>
+
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,6 +27,45 @@ void settle(std::chrono::milliseconds time);
 
 // The address of a data: document holding `html`.
 std::string page(const std::string& html);
+
+// An HTTP server on the loopback, answering from a table of paths, that counts what it is asked.
+struct LoopbackServer {
+  SoupServer* server = soup_server_new(nullptr, nullptr);
+  // path: content type and body; the type "redirect" answers 302 with the body as its Location
+  std::map<std::string, std::pair<std::string, std::string>> files;
+  std::map<std::string, int> asked;
+  std::string origin;
+
+  explicit LoopbackServer(const char* host) {
+    soup_server_add_handler(
+        server, nullptr,
+        [](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+          auto* self = static_cast<LoopbackServer*>(data);
+          ++self->asked[path];
+          const auto it = self->files.find(path);
+          if (it == self->files.end()) {
+            soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+            return;
+          }
+          if (it->second.first == "redirect") {
+            soup_server_message_set_redirect(message, SOUP_STATUS_FOUND, it->second.second.c_str());
+            return;
+          }
+          soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+          soup_server_message_set_response(message, it->second.first.c_str(), SOUP_MEMORY_COPY,
+                                           it->second.second.data(), it->second.second.size());
+        },
+        this, nullptr);
+    EXPECT_TRUE(soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
+    GSList* uris = soup_server_get_uris(server);
+    origin = std::string("http://") + host + ":" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  }
+  ~LoopbackServer() {
+    soup_server_disconnect(server);
+    g_object_unref(server);
+  }
+};
 
 struct BackendTest : ::testing::Test {
   std::optional<platform::Window> window;

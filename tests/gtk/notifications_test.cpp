@@ -1,59 +1,21 @@
 // Pages' notifications: the icon a page names is never fetched.
-#include <libsoup/soup.h>
-
-#include <map>
-
 #include "backend.hpp"
 
 namespace {
 using namespace backend_test;
 
-// An HTTP server on the loopback, answering from a table of paths, that counts what it is asked.
-struct Server {
-  SoupServer* server = soup_server_new(nullptr, nullptr);
-  std::map<std::string, std::pair<std::string, std::string>> files;  // path: content type, body
-  std::map<std::string, int> asked;
-  std::string origin;
-
-  explicit Server(const char* host) {
-    soup_server_add_handler(
-        server, nullptr,
-        [](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
-          auto* self = static_cast<Server*>(data);
-          ++self->asked[path];
-          const auto it = self->files.find(path);
-          if (it == self->files.end()) {
-            soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
-            return;
-          }
-          soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
-          soup_server_message_set_response(message, it->second.first.c_str(), SOUP_MEMORY_COPY,
-                                           it->second.second.data(), it->second.second.size());
-        },
-        this, nullptr);
-    EXPECT_TRUE(soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
-    GSList* uris = soup_server_get_uris(server);
-    origin = std::string("http://") + host + ":" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  }
-  ~Server() {
-    soup_server_disconnect(server);
-    g_object_unref(server);
-  }
-};
-
 // One site for the suite: the engine takes the notification permissions of its origins once.
 struct Notifications : BackendTest {
-  static inline Server* site_server = nullptr;
-  static inline Server* elsewhere_server = nullptr;
-  Server& site = *site_server;
-  Server& elsewhere = *elsewhere_server;  // another host, whose images no notification may fetch
+  static inline LoopbackServer* site_server = nullptr;
+  static inline LoopbackServer* elsewhere_server = nullptr;
+  LoopbackServer& site = *site_server;
+  LoopbackServer& elsewhere = *elsewhere_server;  // another host, whose images no notification may fetch
 
   static void SetUpTestSuite() {
-    site_server = new Server("127.0.0.1");
-    elsewhere_server = new Server("localhost");
-    Server& site = *site_server;
-    Server& elsewhere = *elsewhere_server;
+    site_server = new LoopbackServer("127.0.0.1");
+    elsewhere_server = new LoopbackServer("localhost");
+    LoopbackServer& site = *site_server;
+    LoopbackServer& elsewhere = *elsewhere_server;
     site.files["/"] = {"text/html", "<title>avisos</title><p>page</p>"};
     site.files["/sw.js"] = {"text/javascript", R"(
       addEventListener('message', (event) => {
