@@ -43,6 +43,15 @@ std::string test_name() {
   return std::string(info->test_suite_name()) + "." + info->name();
 }
 
+// Button releases that the toolkit has handed on, wherever they went (an insensitive widget
+// drops them after this).
+int releases = 0;
+
+void count_releases(GdkEvent* event, gpointer) {
+  if (event->type == GDK_BUTTON_RELEASE) ++releases;
+  gtk_main_do_event(event);
+}
+
 }  // namespace
 
 platform::App& application() {
@@ -62,6 +71,7 @@ platform::App& application() {
       ADD_FAILURE() << built.error().message;
       std::abort();
     }
+    gdk_event_handler_set(count_releases, nullptr, nullptr);
     return *built;
   }();
   return app;
@@ -171,9 +181,11 @@ void BackendTest::click_at(std::pair<int, int> point) {
   }
   const std::string command = "xdotool mousemove " + std::to_string(origin_x + x) + " " +
                               std::to_string(origin_y + y) + " click 1";
+  const int before = releases;
   gint status = 0;
   ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr));
   ASSERT_EQ(status, 0) << command;
+  ASSERT_TRUE(wait_until([&] { return releases > before; })) << "the click never reached the program";
 }
 
 }  // namespace backend_test

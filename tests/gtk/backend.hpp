@@ -81,7 +81,8 @@ struct BackendTest : ::testing::Test {
   // Waits until `script` gives true in the page.
   bool page_holds(const std::string& script, std::chrono::seconds within = std::chrono::seconds(30));
   // A click of the primary button at the centre of the page's element `selector`, from the
-  // windowing system's pointer (XTEST), as a user's click arrives.
+  // windowing system's pointer (XTEST), as a user's click arrives; returns once the toolkit has
+  // handled it (the page may not have yet).
   void click(const std::string& selector);
   // The same in two steps, for a page that cannot answer while the click is made (its dialog is
   // up): the element's centre in the view, and a click there.

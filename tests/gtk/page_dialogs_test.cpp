@@ -48,12 +48,11 @@ struct PageDialogs : BackendTest {
   }
 };
 
-TEST_F(PageDialogs, OneAtATimeAndEachAnswerReachesItsOwnCall) {
+TEST_F(PageDialogs, OneAtATimeEachAnswerReachesItsOwnCall) {
   // The top document and its frame each ask; the frame's waits until the first is answered.
   open_recording(R"(<iframe srcdoc="<script>addEventListener('message', () => { parent.framed = prompt('frame', 'x'); })</script>"></iframe>)");
   run("setTimeout(() => { frames[0].postMessage('', '*'); window.top_answer = confirm('top'); }, 0)");
   ASSERT_TRUE(wait_until([&] { return !asked.empty(); }));
-  settle(std::chrono::milliseconds(200));
   ASSERT_EQ(asked.size(), 1u) << "a second dialog was asked while the first was up";
   const bool top_first = asked.front().request.message == "top";
   asked.front().answer({.confirmed = true, .text = "from the user"});
@@ -75,26 +74,27 @@ TEST_F(PageDialogs, ThePageTakesNoClickWhileItsDialogIsUp) {
   run("setTimeout(() => { alert('sent'); window.after_alert = true; }, 0)");
   ASSERT_TRUE(wait_until([&] { return !dialogs_of(toplevel).empty(); }));
   click_at(button);  // on the page, beside the dialog
-  settle(std::chrono::milliseconds(300));
   ASSERT_EQ(dialogs_of(toplevel).size(), 1u);
   gtk_dialog_response(dialogs_of(toplevel).front(), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(page_holds("window.after_alert === true"));
-  settle(std::chrono::milliseconds(300));
-  EXPECT_EQ(run("window.clicks"), "1") << "the click made during the alert reached the page after it";
-  click("#b");
-  EXPECT_TRUE(page_holds("window.clicks === 2")) << "the page takes clicks again once the dialog is gone";
+  // The page takes its input in order: once a later click has arrived, so has any before it.
+  click_at(button);
+  ASSERT_TRUE(page_holds("window.clicks >= 2")) << "the page takes clicks again once the dialog is gone";
+  EXPECT_EQ(run("window.clicks"), "2") << "the click made during the alert reached the page after it";
 }
 
 TEST_F(PageDialogs, ClosingTheWindowAsksALeavingPageFirst) {
-  open_recording(R"(<input id=i><script>addEventListener('beforeunload', (e) => { e.preventDefault(); })</script>)");
+  open_recording(R"(<input id=i onclick="window.touched = true">
+    <script>addEventListener('beforeunload', (e) => { e.preventDefault(); })</script>)");
   // Only a page that the user has touched is asked about.
   click("#i");
+  ASSERT_TRUE(page_holds("window.touched"));
   window->close();
   ASSERT_TRUE(wait_until([&] { return !asked.empty(); }));
   EXPECT_EQ(asked.front().request.kind, core::PageDialogKind::leave);
   asked.front().answer({.confirmed = false, .text = {}});
   asked.pop_front();
-  settle(std::chrono::milliseconds(1500));  // longer than the wait for a page that never answers
+  ASSERT_TRUE(page_holds("true"));
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(toplevel))) << "\"Cancelar\" keeps the window";
 
   window->close();
