@@ -250,7 +250,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 //
 // Two scripts share the work:
 // - `link_script`, in a world of its own that pages cannot see, holds the rules and the message
-//   handler. It hears a user's clicks itself, on `window` in the bubble phase, so that a page
+//   handler. It hears a user's clicks itself, last on `window` in the bubble phase, so that a page
 //   that cancels its own link's click is obeyed.
 // - `scripted_click_script`, in the page's world, is there for clicks that a script makes: their
 //   event may reach no listener of another world (a link created and clicked without being put
