@@ -17,7 +17,8 @@ namespace platform {
 
 struct DocumentFilters {
   struct Entry {
-    gtk::Ref<WebKitUserContentFilter> filter;  // set once compiled
+    // set once compiled; a boxed type, not a GObject
+    gtk::Owned<WebKitUserContentFilter, webkit_user_content_filter_unref> filter;
     std::vector<std::weak_ptr<WindowRecord>> waiting;
   };
   gtk::Ref<WebKitUserContentFilterStore> store;
@@ -44,7 +45,7 @@ struct Compiling {
 void on_compiled(GObject* store, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Compiling> compiling(static_cast<Compiling*>(data));
   ErrorOut error;
-  auto filter = Ref<WebKitUserContentFilter>::adopt(
+  Owned<WebKitUserContentFilter, webkit_user_content_filter_unref> filter(
       webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, error.ptr()));
   auto app = compiling->app.lock();
   if (!app) return;
