@@ -50,6 +50,7 @@ struct Download {
   bool dropped = false;
   // Cancelled by the program (the user quit, or closed its window): nobody hears of it either.
   bool abandoned = false;
+  bool cancelled = false;  // the engine was told to stop it (cancelling twice ends the UI process)
   std::string destination{};  // the hook's answer, once given
   std::string hidden{};       // the file the engine writes to
 };
@@ -275,6 +276,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
   if ((g_object_get_data(G_OBJECT(download), superseded_key) && !answer_is_download(download)) ||
       redirected_away(download, *d)) {
     d->dropped = true;
+    d->cancelled = true;
     webkit_download_cancel(download);
     return TRUE;
   }
@@ -319,6 +321,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     }
   }
   if (!uri) {
+    d->cancelled = true;
     webkit_download_cancel(download);
     return TRUE;
   }
@@ -438,7 +441,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 //
 // Two scripts share the work:
 // - `link_script`, in a world of its own that pages cannot see, holds the rules and the message
-//   handler. It hears a user's clicks itself, on `window` in the bubble phase, so that a page
+//   handler. It hears a user's clicks itself, last on `window` in the bubble phase, so that a page
 //   that cancels its own link's click is obeyed.
 // - `scripted_click_script`, in the page's world, is there for clicks that a script makes: their
 //   event may reach no listener of another world (a link created and clicked without being put
@@ -498,9 +501,22 @@ constexpr const char* link_script = R"JS(((channel) => {
     }
     return false;
   };
-  // A user's click (a script's comes over the channel).
-  window.addEventListener('click', (event) => {
-    if (!event.isTrusted || event.defaultPrevented) return;
+  // A user's click (a script's comes over the channel), heard last on its way: the page's own
+  // listeners on the window come after ours in its list, so ours is added again as the click
+  // arrives, behind them.
+  let last = null;
+  window.addEventListener('click', (arriving) => {
+    if (!arriving.isTrusted) return;
+    if (last) window.removeEventListener('click', last);
+    last = (event) => {
+      window.removeEventListener('click', last);
+      last = null;
+      if (event === arriving) heard(event);
+    };
+    window.addEventListener('click', last);
+  }, true);
+  const heard = (event) => {
+    if (event.defaultPrevented) return;
     const link = event.composedPath().find((n) => n instanceof HTMLAnchorElement || n instanceof HTMLAreaElement);
     if (!link || !link.hasAttribute('href')) return;
     const click = {
@@ -509,7 +525,7 @@ constexpr const char* link_script = R"JS(((channel) => {
       prevented: () => event.defaultPrevented,
     };
     if (take(click)) event.preventDefault();
-  });
+  };
   window.addEventListener(channel, (event) => {
     let click;
     try { click = JSON.parse(event.detail); } catch (e) { return; }
@@ -631,7 +647,7 @@ void downloads_abandon(AppRecord& app, const WindowRecord* window) {
     // might yet write. (Held across the cancel, which may finish the download and let it go.)
     const std::string hidden = d->hidden;
     auto held = Ref<WebKitDownload>::retain(d->download);
-    webkit_download_cancel(held.get());
+    if (!std::exchange(d->cancelled, true)) webkit_download_cancel(held.get());
     if (!hidden.empty()) remove_written(hidden);
   }
 }
