@@ -24,9 +24,10 @@ TEST_PACKAGES=(
 )
 
 # The sanitizer build's fuzz targets link clang's libFuzzer runtime; the static checks run
-# clang-tidy 16 (it reads libstdc++ 12's <expected>, which clang 14 cannot) and cppcheck.
+# clang-tidy 16 (it reads libstdc++ 12's <expected>, which clang 14 cannot), cppcheck, and
+# eslint over the page scripts.
 CHECK_PACKAGES=(
-  libclang-rt-14-dev binutils clang-tidy-16 cppcheck
+  libclang-rt-14-dev binutils clang-tidy-16 cppcheck eslint
 )
 
 install_packages() {

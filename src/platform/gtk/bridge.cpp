@@ -13,35 +13,13 @@
 #include <string_view>
 
 #include "platform/gtk/internal.hpp"
+#include "scripts.hpp"
 
 namespace platform::gtk {
 namespace {
 
 constexpr const char* world_name = "bridge";
 constexpr const char* handler_name = "invoke";
-
-// The bridge's own script, in its world, top frame only, before any script of the page.
-constexpr const char* world_script = R"JS((() => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.invoke;
-  if (!handler) return;
-  const post = window.postMessage.bind(window);
-  window.addEventListener('message', (event) => {
-    if (event.source !== window) return;
-    const request = event.data;
-    if (request === null || typeof request !== 'object' || request.__bridge !== 'invoke') return;
-    const id = request.id;
-    const reply = (answer) => post(Object.assign({ __bridge: 'reply', id }, answer), '*');
-    let sent;
-    try {
-      sent = handler.postMessage({ cmd: request.cmd, args: request.args === undefined ? {} : request.args });
-    } catch (e) {
-      reply({ ok: false, error: 'invalid bridge call: ' + String(e && e.message) });
-      return;
-    }
-    sent.then((value) => reply({ ok: true, value: value === undefined ? null : value }),
-              (error) => reply({ ok: false, error: String(error && error.message !== undefined ? error.message : error) }));
-  });
-})();)JS";
 
 // What a call answers: a value or the text of a rejection.
 CommandResult answer(WindowRecord& w, JSCValue* message) {
@@ -97,7 +75,7 @@ void bridge_attach(WindowRecord& window, WebKitUserContentManager* ucm) {
                         G_CALLBACK(on_message), new std::shared_ptr<WindowRecord>(window.self.lock()),
                         [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); },
                         GConnectFlags(0));
-  add_script(ucm, world_script, world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_page_script(ucm, scripts::bridge, world_name, handler_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 void add_script(WebKitUserContentManager* ucm, const char* source, const char* world,
@@ -107,6 +85,20 @@ void add_script(WebKitUserContentManager* ucm, const char* source, const char* w
                              : webkit_user_script_new(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                                       nullptr, nullptr));
   webkit_user_content_manager_add_script(ucm, script.get());
+}
+
+void add_page_script(WebKitUserContentManager* ucm, std::string_view script, const char* world, const char* handler,
+                     WebKitUserContentInjectedFrames frames, std::initializer_list<std::string_view> args) {
+  std::string call = handler ? "handler" : "";
+  for (std::string_view arg : args) call.append(call.empty() ? "" : ", ").append(nlohmann::json(std::string(arg)).dump());
+  std::string source = "((run) => {\n";
+  if (handler) {
+    source.append("  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[")
+        .append(nlohmann::json(handler).dump())
+        .append("];\n  if (!handler) return;\n");
+  }
+  source.append("  run(").append(call).append(");\n})(\n").append(script).append("\n);");
+  add_script(ucm, source.c_str(), world, frames);
 }
 
 }  // namespace platform::gtk

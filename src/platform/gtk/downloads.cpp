@@ -16,6 +16,7 @@
 
 #include "core/downloads.hpp"
 #include "platform/gtk/internal.hpp"
+#include "scripts.hpp"
 
 namespace platform::gtk {
 namespace {
@@ -460,135 +461,6 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 
 constexpr const char* world_name = "downloads";
 constexpr const char* handler_name = "download";
-// Called with the name of the event that carries scripted clicks between the two worlds.
-constexpr const char* link_script = R"JS(((channel) => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.download;
-  if (!handler) return;
-  const sameFrame = new Set(['', '_self', '_top', '_parent']);
-  const ours = (url) => url.protocol === 'data:' ||
-      ((url.protocol === 'blob:' || url.protocol === 'https:' || url.protocol === 'http:') && url.origin === location.origin);
-  const sameDocument = (url) => url.href.split('#')[0] === location.href.split('#')[0] && url.hash !== '';
-  // The plain link of our origin followed last in this task: any later link cancels its navigation.
-  let followed = null;
-  // A followed link: {href, target, download (null without the attribute), button, modifiers,
-  // prevented()}. True when the program takes it, and the link's own action must not run.
-  const take = (click) => {
-    if (click.button !== 0 || click.modifiers || !sameFrame.has(click.target.toLowerCase())) return false;
-    let url;
-    try { url = new URL(click.href); } catch (e) { return false; }
-    if (click.download !== null && ours(url)) {
-      const start = () => handler.postMessage({ url: url.href, name: click.download });
-      if (url.protocol !== 'blob:') {
-        start();
-        return true;
-      }
-      // The page's process hands a blob to the network process on a connection of its own, and
-      // a large one takes a while to get there; the download comes by way of this process and
-      // may overtake it, and then finds no blob. Asked on the page's connection first (one
-      // byte, and nothing read of the answer), the blob is there once the answer comes.
-      fetch(url.href, { headers: { Range: 'bytes=0-0' } })
-        .then((answer) => answer.body && answer.body.cancel(), () => {})
-        .finally(start);
-      return true;
-    }
-    if (url.protocol === 'javascript:' || sameDocument(url)) return false;
-    if (followed && !followed.prevented())
-      handler.postMessage({ url: followed.url, name: '', superseded: true });
-    followed = null;
-    if ((url.protocol === 'https:' || url.protocol === 'http:') && ours(url)) {
-      followed = { prevented: click.prevented, url: url.href };
-      queueMicrotask(() => { followed = null; });
-    }
-    return false;
-  };
-  // A user's click (a script's comes over the channel), heard last on its way: the page's own
-  // listeners on the window come after ours in its list, so ours is added again as the click
-  // arrives, behind them.
-  let last = null;
-  window.addEventListener('click', (arriving) => {
-    if (!arriving.isTrusted) return;
-    if (last) window.removeEventListener('click', last);
-    last = (event) => {
-      window.removeEventListener('click', last);
-      last = null;
-      if (event === arriving) heard(event);
-    };
-    window.addEventListener('click', last);
-  }, true);
-  const heard = (event) => {
-    if (event.defaultPrevented) return;
-    const link = event.composedPath().find((n) => n instanceof HTMLAnchorElement || n instanceof HTMLAreaElement);
-    if (!link || !link.hasAttribute('href')) return;
-    const click = {
-      href: link.href, target: link.target, download: link.hasAttribute('download') ? link.getAttribute('download') : null,
-      button: event.button, modifiers: event.ctrlKey || event.shiftKey || event.altKey || event.metaKey,
-      prevented: () => event.defaultPrevented,
-    };
-    if (take(click)) event.preventDefault();
-  };
-  window.addEventListener(channel, (event) => {
-    let click;
-    try { click = JSON.parse(event.detail); } catch (e) { return; }
-    if (click === null || typeof click !== 'object' || typeof click.href !== 'string' || typeof click.target !== 'string' ||
-        (click.download !== null && typeof click.download !== 'string') || typeof click.button !== 'number') return;
-    // Asked last on the click's path: nothing cancels it after this.
-    if (take({ ...click, modifiers: click.modifiers === true, prevented: () => false })) event.preventDefault();
-  });
-}))JS";
-
-// Called with the same name, in the page's world, before any script of the page.
-constexpr const char* scripted_click_script = R"JS(((channel) => {
-  const call = Function.prototype.call.bind(Function.prototype.call);
-  const { click } = HTMLElement.prototype;
-  const { dispatchEvent, addEventListener, removeEventListener } = EventTarget.prototype;
-  const { closest, getAttribute, hasAttribute, removeAttribute, setAttribute } = Element.prototype;
-  const { getRootNode } = Node.prototype;
-  const Custom = CustomEvent, stringify = JSON.stringify;
-  const linkOf = (node) => {
-    const link = node instanceof Element ? call(closest, node, 'a[href], area[href]') : null;
-    return link instanceof HTMLAnchorElement || link instanceof HTMLAreaElement ? link : null;
-  };
-  // Runs a click on a link of this document; `bubbles`/`composed` describe its event.
-  const around = (target, link, bubbles, composed, run) => {
-    if (!link || link.ownerDocument !== document || (link !== target && !bubbles)) return run();
-    // The last stop of the event: the link, the root of its tree, or the window of a document.
-    const root = call(getRootNode, target, { composed });
-    const last = !bubbles ? target : root === document ? window : root;
-    let href = null;
-    const listener = (event) => {
-      if (event.defaultPrevented || !event.composedPath().includes(link)) return;
-      const ask = new Custom(channel, { cancelable: true, detail: stringify({
-        href: link.href, target: link.target,
-        download: call(hasAttribute, link, 'download') ? call(getAttribute, link, 'download') : null,
-        button: typeof event.button === 'number' ? event.button : 0,
-        modifiers: !!(event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) }) });
-      if (call(dispatchEvent, window, ask)) return;
-      if (event.cancelable) {
-        event.preventDefault();
-      } else if (href === null) {
-        href = call(getAttribute, link, 'href');
-        call(removeAttribute, link, 'href');
-      }
-    };
-    call(addEventListener, last, 'click', listener);
-    try {
-      return run();
-    } finally {
-      call(removeEventListener, last, 'click', listener);
-      if (href !== null) call(setAttribute, link, 'href', href);
-    }
-  };
-  const replace = (proto, name, value) =>
-      Object.defineProperty(proto, name, { ...Object.getOwnPropertyDescriptor(proto, name), value });
-  replace(HTMLElement.prototype, 'click', { click() {
-    return around(this, linkOf(this), true, true, () => call(click, this));
-  } }.click);
-  replace(EventTarget.prototype, 'dispatchEvent', { dispatchEvent(event) {
-    if (!(event instanceof Event) || event.type !== 'click') return call(dispatchEvent, this, event);
-    return around(this, linkOf(this), event.bubbles, event.composed, () => call(dispatchEvent, this, event));
-  } }.dispatchEvent);
-}))JS";
-
 std::string string_property(JSCValue* object, const char* name) {
   if (!jsc_value_is_object(object)) return {};
   auto value = Ref<JSCValue>::adopt(jsc_value_object_get_property(object, name));
@@ -667,9 +539,8 @@ void downloads_attach_view(WindowRecord& window) {
   std::string channel = "x";
   for (const char* c = uuid.get(); *c; ++c)
     if (*c != '-') channel += *c;
-  const std::string call = "('" + channel + "');";
-  add_script(ucm, (link_script + call).c_str(), world_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-  add_script(ucm, (scripted_click_script + call).c_str(), nullptr, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_page_script(ucm, scripts::download_links, world_name, handler_name, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, {channel});
+  add_page_script(ucm, scripts::scripted_clicks, nullptr, nullptr, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, {channel});
 }
 
 }  // namespace platform::gtk

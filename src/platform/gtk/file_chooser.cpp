@@ -28,6 +28,7 @@
 
 #include "core/file_accept.hpp"
 #include "platform/gtk/internal.hpp"
+#include "scripts.hpp"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -42,16 +43,6 @@ namespace {
 
 constexpr const char* world_name = "files";
 constexpr const char* handler_name = "fileinput";
-constexpr const char* click_script = R"JS((() => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.fileinput;
-  if (!handler) return;
-  window.addEventListener('click', (event) => {
-    const input = event.composedPath()[0];
-    if (!(input instanceof HTMLInputElement) || input.type !== 'file') return;
-    handler.postMessage((input.webkitdirectory ? '1' : '0') + String(input.accept || ''));
-  }, true);
-})();)JS";
-
 // How long the note of a click waits for the engine's request (they follow each other at once).
 constexpr auto note_lifetime = std::chrono::seconds(3);
 
@@ -374,7 +365,7 @@ void file_chooser_attach(WindowRecord& w, WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
   // The content manager belongs to the view, which keeps the window record alive.
   g_signal_connect(ucm, "script-message-received::fileinput", G_CALLBACK(on_file_input), &w);
-  add_script(ucm, click_script, world_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_page_script(ucm, scripts::file_chooser, world_name, handler_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void file_chooser_attach_view(WindowRecord& w) {

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gtk/gobject.hpp"
@@ -174,6 +176,12 @@ void bridge_attach(WindowRecord& window, WebKitUserContentManager* ucm);
 // with no world, in the page's world.
 void add_script(WebKitUserContentManager* ucm, const char* source, const char* world,
                 WebKitUserContentInjectedFrames frames);
+// Adds one of the program's page scripts (platform/gtk/scripts/*.js, embedded by the build), a
+// function that add_script runs at document start: called with the message handler `handler` of
+// `world` (and not at all where the world lacks it), or with no handler when `handler` is null,
+// then with `args`, each passed as a string.
+void add_page_script(WebKitUserContentManager* ucm, std::string_view script, const char* world, const char* handler,
+                     WebKitUserContentInjectedFrames frames, std::initializer_list<std::string_view> args = {});
 
 // Downloads (platform/gtk/downloads.cpp): the context's download-started signal, and, in a
 // window with a download hook, responses the view cannot show (after the window's own
@@ -268,6 +276,7 @@ void credentials_attach(WindowRecord& window, WebKitUserContentManager* ucm);
 // the top frame of a new web view, its drops and pastes; the view's drag signals and the
 // chooser that hands the files to the page.
 constexpr const char* transfer_world = "transfer";
+constexpr const char* transfer_handler = "transfer";
 void transfer_attach(WindowRecord& window, WebKitUserContentManager* ucm);
 void transfer_attach_view(WindowRecord& window);
 void paste_attach(WindowRecord& window, WebKitUserContentManager* ucm);

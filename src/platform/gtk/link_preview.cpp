@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/gtk/internal.hpp"
+#include "scripts.hpp"
 
 namespace platform {
 namespace gtk {
@@ -23,18 +24,6 @@ namespace {
 
 constexpr const char* world_name = "links";
 constexpr const char* handler_name = "focusedlink";
-// In every frame, in a world that pages cannot see: the address of a link that takes the focus,
-// and an empty text when it loses it.
-constexpr const char* focus_script = R"JS((() => {
-  const linkOf = (node) => node && node.closest ? node.closest("a[href], area[href]") : null;
-  const post = (text) => window.webkit.messageHandlers.focusedlink.postMessage(text);
-  addEventListener("focusin", (event) => {
-    const link = linkOf(event.target);
-    if (link && typeof link.href === "string") post(link.href);
-  }, true);
-  addEventListener("focusout", (event) => { if (linkOf(event.target)) post(""); }, true);
-})();)JS";
-
 // Of the view's width, at most this much: the page stays readable beside it.
 constexpr double max_width_share = 0.6;
 constexpr int pointer_margin = 16;
@@ -144,7 +133,7 @@ void link_preview_attach(WindowRecord& w, WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
   // The content manager belongs to the view, which keeps the window record alive.
   g_signal_connect(ucm, (std::string("script-message-received::") + handler_name).c_str(), G_CALLBACK(on_focused_link), &w);
-  add_script(ucm, focus_script, world_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_page_script(ucm, scripts::link_preview, world_name, handler_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void link_preview_attach_view(WindowRecord& w) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/gtk/internal.hpp"
+#include "scripts.hpp"
 
 namespace platform {
 
@@ -115,39 +116,10 @@ void notifications_attach(AppRecord& app, WebKitWebContext* context) {
   g_action_map_add_action_entries(G_ACTION_MAP(app.application.get()), actions, G_N_ELEMENTS(actions), &app);
 }
 
-// The engine fetches a notification's icon, image and badge from wherever the page names them
-// (WebKitGTK 2.50, before show-notification, with no hook to refuse it), though the desktop only
-// ever shows the application's icon. Pages' notifications lose those three options before the
-// engine sees them, in every frame, for the constructor and for service workers' registrations.
-constexpr const char* no_notification_images = R"JS((() => {
-  const strip = (options) => {
-    if (options === null || typeof options !== 'object') return options;
-    const copy = Object.assign({}, options);
-    delete copy.icon; delete copy.image; delete copy.badge;
-    return copy;
-  };
-  if (typeof window.Notification === 'function') {
-    window.Notification = new Proxy(window.Notification, {
-      construct(target, args, newTarget) {
-        if (args.length > 1) args[1] = strip(args[1]);
-        return Reflect.construct(target, args, newTarget === window.Notification ? target : newTarget);
-      },
-    });
-  }
-  const registration = window.ServiceWorkerRegistration && window.ServiceWorkerRegistration.prototype;
-  if (registration && typeof registration.showNotification === 'function') {
-    const show = registration.showNotification;
-    Object.defineProperty(registration, 'showNotification', {
-      configurable: true, writable: true,
-      value: function showNotification(title, options) { return show.call(this, title, strip(options)); },
-    });
-  }
-})();)JS";
-
 void notifications_attach_view(WindowRecord& window) {
   g_signal_connect(window.view, "show-notification", G_CALLBACK(on_show_notification), &window);
-  add_script(webkit_web_view_get_user_content_manager(window.view), no_notification_images, nullptr,
-             WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_page_script(webkit_web_view_get_user_content_manager(window.view), scripts::notifications, nullptr, nullptr,
+                  WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 }  // namespace gtk

@@ -14,50 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/gtk/internal.hpp"
+#include "scripts.hpp"
 
 namespace platform::gtk {
 
 namespace {
-
-constexpr const char* paste_script = R"JS((() => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.transfer;
-  const api = window.__transfer;
-  if (!handler || !api) return;
-  let target = null;     // where the user pasted
-  let passing = false;   // the engine's own paste, run again for a page that did not cancel ours
-  window.addEventListener('paste', (e) => {
-    if (!e.isTrusted) return;
-    e.stopImmediatePropagation();
-    if (passing) { passing = false; return; }
-    e.preventDefault();
-    target = e.target;
-    handler.postMessage('paste');
-  }, true);
-  api.paste = (c) => {
-    const to = target && target.isConnected ? target : (document.activeElement || document.body);
-    target = null;
-    const dt = new DataTransfer();
-    if (typeof c.text === 'string') dt.setData('text/plain', c.text);
-    if (typeof c.html === 'string') dt.setData('text/html', c.html);
-    if (typeof c.png === 'string') {
-      const raw = atob(c.png);
-      const bytes = new Uint8Array(raw.length);
-      for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
-      dt.items.add(new File([bytes], 'image.png', {type: 'image/png'}));
-    }
-    const send = () => {
-      const event = new ClipboardEvent('paste', {bubbles: true, cancelable: true, composed: true, clipboardData: dt});
-      to.dispatchEvent(event);
-      if (!event.defaultPrevented) {
-        passing = true;
-        handler.postMessage('paste-default');
-      }
-    };
-    if (c.files) api.pick(c.files, (files) => { for (const f of files) dt.items.add(f); send(); });
-    else send();
-  };
-  api.pasted = () => { passing = false; };
-})();)JS";
 
 constexpr const char* copied_files_target = "x-special/gnome-copied-files";
 
@@ -217,7 +178,7 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 }  // namespace
 
 void paste_attach(WindowRecord& w, WebKitUserContentManager* ucm) {
-  add_script(ucm, paste_script, transfer_world, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_page_script(ucm, scripts::paste, transfer_world, transfer_handler, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   g_signal_connect_data(ucm, "script-message-received::transfer", G_CALLBACK(on_message),
                         new std::weak_ptr<WindowRecord>(w.self),
                         [](gpointer p, GClosure*) { delete static_cast<std::weak_ptr<WindowRecord>*>(p); },

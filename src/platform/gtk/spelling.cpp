@@ -2,6 +2,7 @@
 // in the context menu, through Enchant and whatever dictionaries are installed (Debian's
 // hunspell-* packages).
 #include "platform/gtk/internal.hpp"
+#include "scripts.hpp"
 
 namespace platform {
 namespace gtk {
@@ -13,19 +14,6 @@ namespace {
 // of any window; a page that is only read never pays for them.
 constexpr const char* world_name = "spelling";
 constexpr const char* handler_name = "editing";
-constexpr const char* focus_script = R"JS((() => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editing;
-  if (!handler) return;
-  const checked = (e) => e instanceof Element && (e.isContentEditable || e.localName === 'textarea' ||
-      (e.localName === 'input' && (e.type === 'text' || e.type === 'search')));
-  const onFocus = (event) => {
-    if (!checked(event.target)) return;
-    document.removeEventListener('focusin', onFocus, true);
-    handler.postMessage(null);
-  };
-  document.addEventListener('focusin', onFocus, true);
-})();)JS";
-
 void load_dictionaries(AppRecord& app) {
   if (app.spelling_loaded || !app.options.spell_languages || !app.context) return;
   app.spelling_loaded = true;
@@ -48,7 +36,7 @@ void spelling_attach_view(AppRecord& app, WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
   // The application record outlives every window and so every content manager.
   g_signal_connect(ucm, "script-message-received::editing", G_CALLBACK(on_editing), &app);
-  add_script(ucm, focus_script, world_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_page_script(ucm, scripts::spelling, world_name, handler_name, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 }  // namespace gtk
