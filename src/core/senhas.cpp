@@ -36,28 +36,27 @@ bool de_texto(std::string_view tipo) {
 }  // namespace
 
 std::optional<CamposDeEntrada> campos_de_entrada(std::span<const CampoDeFormulario> campos) {
-  std::optional<std::size_t> senha;
+  // Plain indexes, `nenhum` for none, while the fields are read: clang-tidy's check of optional
+  // access follows every loop of an optional and took minutes over this one.
+  constexpr std::size_t nenhum = static_cast<std::size_t>(-1);
+  std::size_t senha = nenhum;
   for (std::size_t i = 0; i < campos.size(); ++i) {
     if (campos[i].tipo != "password") continue;
     if (marca(campos[i].autocomplete, "current-password")) {
       senha = i;
       break;
     }
-    if (!senha) senha = i;
+    if (senha == nenhum) senha = i;
   }
-  if (!senha) return std::nullopt;
+  if (senha == nenhum) return std::nullopt;
+  std::size_t usuario = nenhum;
+  for (std::size_t i = 0; i < campos.size() && usuario == nenhum; ++i)
+    if (campos[i].tipo != "password" && marca(campos[i].autocomplete, "username")) usuario = i;
+  for (std::size_t i = senha; usuario == nenhum && i-- > 0;)
+    if (de_texto(campos[i].tipo) && campos[i].visivel) usuario = i;
   CamposDeEntrada escolha;
-  escolha.senha = *senha;
-  for (std::size_t i = 0; i < campos.size(); ++i)
-    if (campos[i].tipo != "password" && marca(campos[i].autocomplete, "username")) {
-      escolha.usuario = i;
-      return escolha;
-    }
-  for (std::size_t i = *senha; i-- > 0;)
-    if (de_texto(campos[i].tipo) && campos[i].visivel) {
-      escolha.usuario = i;
-      break;
-    }
+  escolha.senha = senha;
+  if (usuario != nenhum) escolha.usuario = usuario;
   return escolha;
 }
 
@@ -65,7 +64,7 @@ std::optional<SitioDeSenhas> sitio_de_senhas(std::string_view endereco, std::str
                                              const Configuracao& configuracao) {
   if (janela != rotulo_principal) return std::nullopt;
   const std::optional<Url> url = parse_url(endereco);
-  if (!url || !direitos_do_servico(*url, configuracao)) return std::nullopt;
+  if (!url || !url->host || !direitos_do_servico(*url, configuracao)) return std::nullopt;
   return SitioDeSenhas{"https://" + *url->host, *url->host};
 }
 
