@@ -170,8 +170,8 @@ def test_hostile_names_are_cleaned_alike_from_every_source(app, service, home, p
     home_before = set(os.listdir(home.path))
     start(app, page)
     page.run(link)
-    wait_until(lambda: [n for n in home.downloaded() if not n.endswith(".wkdownload")], 10, "a file in Baixados")
-    assert home.downloaded() in ([name], [name, name + ".wkdownload"])
+    # While it arrives it is written under hidden names: wait until only the whole file is left.
+    wait_until(lambda: home.downloaded() == [name], 10, f"{name!r} alone in Baixados")
     path = saved(home, name, body)
     assert set(os.listdir(home.path)) == home_before
     if opens:
