@@ -48,7 +48,7 @@ std::string literal(std::string_view text) {
 }
 
 nlohmann::json rule(const std::string& url_filter, const char* action) {
-  return {{"trigger", {{"url-filter", url_filter}, {"resource-type", {"document"}}}},
+  return {{"trigger", {{"url-filter", url_filter}, {"resource-type", {"document", "other"}}}},
           {"action", {{"type", action}}}};
 }
 

@@ -51,7 +51,10 @@ enum class Rumo {
 Rumo rumo(const Url& url, Saida saida, const Configuracao& configuracao);
 
 // The same in-window rule as a content rule list in the engine's JSON form: every document
-// (top frame or frame) is blocked unless navegacao_permitida would show its address.
+// (top frame or frame) is blocked unless navegacao_permitida would show its address. So are the
+// engine's loads of no other kind ("other": the icon and image of a notification, whether made by
+// a page or a service worker, an EventSource, a worker's importScripts, a beacon): a page cannot
+// have the engine fetch them from another host, whichever way it reaches the engine.
 std::string filtro_de_documentos(const Configuracao& configuracao);
 
 }  // namespace core

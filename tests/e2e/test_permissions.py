@@ -139,6 +139,38 @@ n.onclick = function () { report({clicked: 'n'}); location.href = 'https://estra
     assert service.count("/entrar") == 1, "the page was left"
 
 
+# A service worker of the service that shows whatever notification a page asks it for.
+NOTIFYING_WORKER = r"""
+addEventListener('message', function (event) {
+  event.waitUntil(self.registration.showNotification('Do trabalhador', {icon: event.data, image: event.data})
+      .then(function () { event.source.postMessage('shown'); },
+            function (e) { event.source.postMessage('refused: ' + e); }));
+});
+"""
+
+
+def test_no_notification_fetches_an_image_from_another_host_whichever_way_it_is_made(app, service, notifications):
+    # The engine's constructor reached around the usual one, and a service worker's own
+    # notification, where no script of the program runs: the engine would fetch their images.
+    service.route("/sw.js", svc.reply(NOTIFYING_WORKER.encode(), content_type="text/javascript"))
+    service.route("/entrar", page("Entrar", r"""
+var Engines = Notification.prototype.constructor;
+var n = new Engines('Do construtor', {icon: 'https://estranho.test/construtor.png',
+                                      image: 'https://estranho.test/construtor.png'});
+n.onshow = function () { report({shown: 'construtor'}); };
+navigator.serviceWorker.onmessage = function (e) { report({worker: e.data}); };
+navigator.serviceWorker.register('/sw.js').then(function () { return navigator.serviceWorker.ready; })
+    .then(function (r) { r.active.postMessage('https://estranho.test/trabalhador.png'); },
+          function (e) { report({worker: 'unregistered: ' + e}); });
+"""))
+    app.start()
+    service.wait_report(shown="construtor")
+    assert service.wait_report(lambda r: "worker" in r)["worker"] == "shown"
+    notifications.wait_shown(summary="Do construtor")
+    notifications.wait_shown(summary="Do trabalhador")
+    assert service.requests(host=FOREIGN_HOST) == []
+
+
 # ---------------------------------------------------------------------------- once-per-run question
 
 def then_go(url):

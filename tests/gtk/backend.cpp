@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 namespace backend_test {
 namespace {
 
@@ -91,6 +93,21 @@ bool wait_until(const std::function<bool()>& done, std::chrono::seconds within) 
 void settle(std::chrono::milliseconds time) {
   const auto until = std::chrono::steady_clock::now() + time;
   wait_until([&] { return std::chrono::steady_clock::now() >= until; });
+}
+
+std::string filter_allowing_only(const std::string& origin) {
+  std::string site = "^";
+  for (char c : origin + "/") {
+    if (c == '.' || c == '/') site += '\\';
+    site += c;
+  }
+  const auto rule = [](const std::string& filter, const char* action) {
+    return nlohmann::json{{"trigger", {{"url-filter", filter}, {"resource-type", {"document", "other"}}}},
+                          {"action", {{"type", action}}}};
+  };
+  return nlohmann::json::array({rule(".*", "block"), rule("^data:", "ignore-previous-rules"),
+                                rule(site, "ignore-previous-rules")})
+      .dump();
 }
 
 std::string page(const std::string& html) {

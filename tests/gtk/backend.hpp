@@ -28,6 +28,10 @@ void settle(std::chrono::milliseconds time);
 // The address of a data: document holding `html`.
 std::string page(const std::string& html);
 
+// Content rules of the program's shape for a window whose site is `origin`: every document, and
+// every load of the engine's "other" kind, is blocked but the site's and data:.
+std::string filter_allowing_only(const std::string& origin);
+
 // An HTTP server on the loopback, answering from a table of paths, that counts what it is asked.
 struct LoopbackServer {
   SoupServer* server = soup_server_new(nullptr, nullptr);

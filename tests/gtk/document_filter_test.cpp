@@ -49,15 +49,7 @@ struct DocumentFilter : BackendTest {
     elsewhere.files["/redirected"] = {"text/html", "<title>elsewhere</title>"};
 
     platform::WindowOptions options;
-    // As the program's rules are: every document is blocked but the site's and data:.
-    std::string site_filter = "^";
-    for (char c : site.origin + "/") {
-      if (c == '.' || c == '/' || c == ':') site_filter += "\\\\";
-      site_filter += c;
-    }
-    options.document_filter = R"([{"trigger":{"url-filter":".*","resource-type":["document"]},"action":{"type":"block"}},
-      {"trigger":{"url-filter":"^data:","resource-type":["document"]},"action":{"type":"ignore-previous-rules"}},
-      {"trigger":{"url-filter":")" + site_filter + R"(","resource-type":["document"]},"action":{"type":"ignore-previous-rules"}}])";
+    options.document_filter = filter_allowing_only(site.origin);
     // Another site's document: the top frame would hand it over, a frame shows nothing.
     options.on_navigation = [this](platform::App&, const platform::Navigation& n) {
       if (n.url.starts_with("data:") || n.url.starts_with(site.origin + "/")) return platform::Route::load;

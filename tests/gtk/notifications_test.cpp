@@ -1,4 +1,5 @@
-// Pages' notifications: the icon a page names is never fetched.
+// Pages' notifications: the icon a page names is never fetched from another host, whichever way
+// the notification reaches the engine.
 #include "backend.hpp"
 
 namespace {
@@ -36,6 +37,9 @@ struct Notifications : BackendTest {
     options.on_permission_state = [](platform::App&, const platform::PermissionQuery&) {
       return platform::PermissionState::granted;
     };
+    // The window's rules, as the program's are: the engine's "other" loads, a notification's
+    // icon among them, go to the site only.
+    options.document_filter = filter_allowing_only(site.origin);
     open(std::move(options), "");
     // As the program's service origins are: granted before any page asks (the engine asks again
     // for them at every page process's start, and a worker's notification is refused without).
@@ -75,14 +79,22 @@ TEST_F(Notifications, AServiceWorkersOwnNotificationFetchesNoImage) {
   open_site();
   run("window.registration.active.postMessage('" + elsewhere.origin + "/worker-icon.png')");
   ASSERT_TRUE(page_holds("window.worker_said"));
-  fetch_control();
-  if (elsewhere.asked.contains("/worker-icon.png"))
-    // WebKitGTK 2.50 shows a notification of a service worker's own showNotification() itself:
-    // it never reaches the view's show-notification signal, no script of the program runs in the
-    // worker, and the engine fetches the icon and image from wherever the worker names them. No
-    // API of the engine refuses that fetch; the test passes once an engine stops making it.
-    GTEST_SKIP() << "the engine fetched a service worker's notification icon (WebKitGTK 2.50's limit)";
   EXPECT_EQ(run("window.worker_said"), "\"shown\"");
+  fetch_control();
+  EXPECT_FALSE(elsewhere.asked.contains("/worker-icon.png"));
+}
+
+// The engine's own constructor, reached around what the program's page script puts in its place.
+TEST_F(Notifications, TheEnginesConstructorReachedAnotherWayFetchesNoImage) {
+  open_site();
+  const std::string icon = elsewhere.origin + "/constructor-icon.png";
+  run("const Engines = Notification.prototype.constructor;"
+      "const n = new Engines('page', { icon: '" + icon + "', image: '" + icon + "' });"
+      "n.onshow = () => { window.constructor_shown = true; }; n.onerror = () => { window.constructor_shown = 'error'; };");
+  ASSERT_TRUE(page_holds("window.constructor_shown"));
+  EXPECT_EQ(run("window.constructor_shown"), "true");
+  fetch_control();
+  EXPECT_FALSE(elsewhere.asked.contains("/constructor-icon.png"));
 }
 
 }  // namespace

@@ -92,13 +92,14 @@ TEST(Navigation, OneRuleForEveryAddressThatLeaves) {
 
 // The document filter is the in-window rule in the engine's content-rule form: read here with the
 // engine's semantics (rules in order; "block" marks the document, "ignore-previous-rules" clears
-// the marks before it), it blocks exactly the documents that the rule does not show.
+// the marks before it), it blocks exactly the documents that the rule does not show, and the
+// engine's loads of no other kind (a notification's icon among them) go where documents may.
 TEST(Navigation, DocumentFilterBlocksWhatTheWindowDoesNotShow) {
   const nlohmann::json rules = nlohmann::json::parse(core::filtro_de_documentos(registro()));
   const auto blocked = [&](const std::string& url) {
     bool block = false;
     for (const auto& r : rules) {
-      EXPECT_EQ(r["trigger"]["resource-type"], nlohmann::json::array({"document"}));
+      EXPECT_EQ(r["trigger"]["resource-type"], nlohmann::json::array({"document", "other"}));
       const std::regex filter(r["trigger"]["url-filter"].get<std::string>(), std::regex::icase);
       if (!std::regex_search(url, filter)) continue;
       block = r["action"]["type"] == "block";

@@ -65,11 +65,12 @@ void on_compiled(GObject* store, GAsyncResult* result, gpointer data) {
 
 // The engine shows a PDF in a viewer of its own, a frame of the PDF's document under its
 // internal scheme (WebKitGTK 2.50: webkit-pdfjs-viewer://pdfjs/web/viewer.html), which it loads
-// without asking the navigation hook. The window's rules know nothing of it; it is let through.
+// without asking the navigation hook, with the viewer's own scripts and worker. The window's rules
+// know nothing of it; it is let through, whatever it loads.
 std::string with_the_engines_viewer(const std::string& rules) {
   nlohmann::json list = nlohmann::json::parse(rules, nullptr, false);
   if (!list.is_array()) return rules;  // the engine will refuse it and say why
-  list.push_back({{"trigger", {{"url-filter", "^webkit-pdfjs-viewer:"}, {"resource-type", {"document"}}}},
+  list.push_back({{"trigger", {{"url-filter", "^webkit-pdfjs-viewer:"}}},
                   {"action", {{"type", "ignore-previous-rules"}}}});
   return list.dump();
 }

@@ -68,7 +68,7 @@ gboolean on_show_notification(WebKitWebView*, WebKitNotification* n, gpointer da
     g_notification_set_body(notification.get(), plain_body.get());
   }
   // The icon installed under the application identifier (the desktop-entry hint names it too),
-  // never the page's: WebKitGTK 2.50 does not hand the page's icon over, and nothing fetches it.
+  // never the page's: WebKitGTK 2.50 does not hand the page's icon over.
   auto icon = Ref<GIcon>::adopt(g_themed_icon_new(app->config.identity.app_id.c_str()));
   g_notification_set_icon(notification.get(), icon.get());
   const std::string action = std::string("app.") + click_action;

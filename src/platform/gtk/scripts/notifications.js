@@ -1,7 +1,9 @@
 // The engine fetches a notification's icon, image and badge from wherever the page names them
-// (WebKitGTK 2.50, before show-notification, with no hook to refuse it), though the desktop only
-// ever shows the application's icon. Pages' notifications lose those three options before the
-// engine sees them, in every frame, for the constructor and for service workers' registrations.
+// (WebKitGTK 2.50, before show-notification), though the desktop only ever shows the
+// application's icon. The window's content rules keep those fetches to the hosts its pages may
+// come from, whichever way a page reaches the engine; pages' notifications made the usual way
+// lose the three options before the engine sees them, in every frame, for the constructor and
+// for service workers' registrations, so that nothing is fetched for them at all.
 () => {
   const strip = (options) => {
     if (options === null || typeof options !== 'object') return options;
