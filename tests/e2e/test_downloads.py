@@ -630,6 +630,7 @@ def test_a_burst_of_documents_is_saved_whole_opens_only_a_few_and_the_window_kee
     start(app, page)
     w, acc = app.main_window(), app.accessible()
     idle = roundtrip(w, acc)
+    began = time.monotonic()
     clicks = threading.Thread(target=page.run, args=links, kwargs={"together": True, "timeout": 60})
     clicks.start()
     names = {f"doc-{i}.pdf" for i in range(BURST)}
@@ -643,7 +644,12 @@ def test_a_burst_of_documents_is_saved_whole_opens_only_a_few_and_the_window_kee
     assert all(read(os.path.join(home.downloads, f"doc-{i}.pdf")) == b"%%PDF-1.4 n=%d\n%%%%EOF\n" % i
                for i in range(BURST))
     assert max(busy) < idle + scaled(1.0), f"the window took {max(busy):.1f} s to answer"
-    holds_for(lambda: len(opened(home)) > 3 * 4, 1.0, "more documents opened than a few")
+    # At most three documents wait to be opened at a time, each until 3 s after its launch: in t
+    # seconds each of the three can have been launched t / 3 + 1 times, however long the burst
+    # took on a busy machine; a page that floods the desktop would open thousands.
+    def a_few():
+        return 3 * (int((time.monotonic() - began) / 3) + 1)
+    holds_for(lambda: len(opened(home)) > a_few(), 1.0, "more documents opened than a few")
     assert len(opened(home)) == len(set(opened(home)))
     app.quit()
 
