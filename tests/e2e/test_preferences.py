@@ -1,6 +1,6 @@
 """The desktop's preferences reach the pages: colour scheme and contrast from the settings portal,
 from GSettings or from the GTK theme, followed live; the desktop's text size as the pages' zoom,
-on top of the user's own."""
+on top of the user's own; the power saver, from the portal."""
 import os
 import signal
 
@@ -131,6 +131,19 @@ def test_the_start_does_not_wait_for_the_portal_to_come_up_and_takes_its_look_wh
     wait_until(lambda: "WebKitNetworkPr" in engine_processes(app), 10, "the network process to start")
     open(portal_on_demand, "w").close()
     service.wait_report(pred=lambda r: r["why"] in ("load", "change") and r["dark"])
+
+
+
+def test_the_page_process_learns_the_power_saver_from_the_portal(app, service, portal):
+    # In power-saver mode the engine gives pages half their animation frames. The page process
+    # has no system bus in its sandbox: it learns the mode only from the portal, through GIO's
+    # portal power-profile monitor (GIO_USE_POWER_PROFILE_MONITOR=dbus would take it from there
+    # and leave the pages at full rate on a laptop in power saver).
+    portal.start(power_saver=True)
+    app.start()
+    service.wait_request("/api/saude")
+    wait_until(lambda: any(c["property"] == "power-saver-enabled" for c in portal.calls("Get")), 10,
+               f"the page process to read the power saver from the portal (calls: {portal.calls()})")
 
 
 def write_gsettings(home, text):

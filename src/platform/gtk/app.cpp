@@ -208,9 +208,13 @@ GDBusMessage* portal_start_not_awaited(GDBusConnection*, GDBusMessage* message, 
 // The session bus, the same shared connection that the application takes (none without a
 // bus), connected first thing with the portal asked for at once: on the first start of a
 // session the bus starts the portal now, in the background, while the toolkit, the
-// registration and the window are made. The engine's page process asks the portal questions
-// of its own when it starts and waits for their answers, so the sooner it runs, the less that
-// process waits. A ping, whose answer nobody waits for.
+// registration and the window are made. The engine's page process asks the portal two questions
+// of its own when it starts and waits until the portal runs: GIO's power-profile monitor (its
+// sandbox makes GIO take the portal's, a synchronous proxy) and the engine's limits for its
+// real-time threads. The first answer tells the pages about the desktop's power saver (the
+// engine halves their animation frames then), and no other way of GIO's reaches that process,
+// which has no system bus; the second cannot be switched off. So the sooner the portal runs, the
+// less that process waits. A ping, whose answer nobody waits for.
 gtk::Ref<GDBusConnection> session_bus_waking_the_portal() {
   auto bus = gtk::Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (bus)

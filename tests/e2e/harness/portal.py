@@ -13,12 +13,15 @@ class Portal(RecordingService):
     def __init__(self, log_path):
         super().__init__(SERVER, log_path, "portal")
 
-    def start(self, settings_version=2, **appearance):
+    def start(self, settings_version=2, power_saver=False, **appearance):
         """Owns the portal's name with these org.freedesktop.appearance settings
-        (color_scheme=1, contrast=1); settings_version=1 has no ReadOne, as older portals."""
+        (color_scheme=1, contrast=1); settings_version=1 has no ReadOne, as older portals;
+        power_saver: the desktop is in power-saver mode."""
         args = [f"{APPEARANCE}.{k.replace('_', '-')}={v}" for k, v in appearance.items()]
         if settings_version == 1:
             args.append("--settings-version=1")
+        if power_saver:
+            args.append("--power-saver")
         self._launch(*args)
 
     def _call(self, method, signature, args):

@@ -1,14 +1,16 @@
 """A recording desktop portal for the sandbox's session bus.
 
-    /usr/bin/python3 portal_service.py LOG [--settings-version=1] [NAMESPACE.KEY=UINT ...]
+    /usr/bin/python3 portal_service.py LOG [--settings-version=1] [--power-saver] [NAMESPACE.KEY=UINT ...]
 
-Owns org.freedesktop.portal.Desktop at /org/freedesktop/portal/desktop with two interfaces, as
+Owns org.freedesktop.portal.Desktop at /org/freedesktop/portal/desktop with three interfaces, as
 the desktop's portal has them:
 - org.freedesktop.portal.Settings (version 2): ReadOne, Read (the value in one more variant, as
   version 1 answers), ReadAll and the SettingChanged signal, over the settings given on the
   command line (for example org.freedesktop.appearance.color-scheme=1);
 - org.freedesktop.portal.FileChooser (version 3): OpenFile answers through a Request object,
-  whose Response signal carries the URIs that the test has set, or "cancelled" when it set none.
+  whose Response signal carries the URIs that the test has set, or "cancelled" when it set none;
+- org.freedesktop.portal.PowerProfileMonitor (version 1): power-saver-enabled, true with
+  --power-saver. Its reads are logged ({"call": "Get", "interface": ..., "property": ...}).
 Every call is one JSON line of LOG ({"call": "OpenFile", "parent": ..., "title": ...,
 "options": {...}}); the first line is {"call": "ready"} once the name is owned.
 
@@ -39,13 +41,18 @@ XML = """
     </method>
     <property name="version" type="u" access="read"/>
   </interface>
+  <interface name="org.freedesktop.portal.PowerProfileMonitor">
+    <property name="power-saver-enabled" type="b" access="read"/>
+    <property name="version" type="u" access="read"/>
+  </interface>
   <interface name="e2e.Portal">
     <method name="Set"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="u" direction="in"/></method>
     <method name="Answer"><arg type="as" direction="in"/></method>
   </interface>
 </node>
 """
-VERSIONS = {"org.freedesktop.portal.Settings": 2, "org.freedesktop.portal.FileChooser": 3}
+VERSIONS = {"org.freedesktop.portal.Settings": 2, "org.freedesktop.portal.FileChooser": 3,
+            "org.freedesktop.portal.PowerProfileMonitor": 1}
 
 
 def plain(value):
@@ -63,6 +70,7 @@ def main():
     write = service.write
     settings = {}
     old = "--settings-version=1" in sys.argv[2:]
+    power_saver = "--power-saver" in sys.argv[2:]
     if old:
         VERSIONS["org.freedesktop.portal.Settings"] = 1
     for arg in (a for a in sys.argv[2:] if not a.startswith("--")):
@@ -120,6 +128,10 @@ def main():
             invocation.return_value(None)
 
     def on_property(conn, sender, path, iface, prop):
+        if iface == "org.freedesktop.portal.PowerProfileMonitor":
+            write({"call": "Get", "interface": iface, "property": prop})
+            if prop == "power-saver-enabled":
+                return GLib.Variant("b", power_saver)
         return GLib.Variant("u", VERSIONS[iface])
 
     service.run(on_call, on_property)
