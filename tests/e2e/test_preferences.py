@@ -133,7 +133,6 @@ def test_the_start_does_not_wait_for_the_portal_to_come_up_and_takes_its_look_wh
     service.wait_report(pred=lambda r: r["why"] in ("load", "change") and r["dark"])
 
 
-
 def test_the_page_process_learns_the_power_saver_from_the_portal(app, service, portal):
     # In power-saver mode the engine gives pages half their animation frames. The page process
     # has no system bus in its sandbox: it learns the mode only from the portal, through GIO's
