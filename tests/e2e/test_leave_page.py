@@ -6,7 +6,7 @@ import time
 import pytest
 
 from harness.waiting import holds_for
-from nav_pages import click_window, js, page
+from nav_pages import click_window, js, page, wait_window_titled
 
 LEAVE = "Sair desta página?"
 WARNING = "As alterações que você fez talvez não sejam salvas."
@@ -119,7 +119,7 @@ def test_ctrl_q_asks_each_window_with_such_a_page_in_turn(app, service, home):
     service.wait_report(page="formulario")
     acc = app.accessible()
     acc.wait_dialog(pred=lambda d: d.name == "Print").click("Cancel")
-    note = app.windows(title="Nota")[0]
+    note = wait_window_titled(app, "Nota")  # its title comes with its document, after the dialog
     click_window(note, 100, 20)
     note.type_text("x")
     main = app.main_window()
