@@ -412,7 +412,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
                          .app = owner->app,
                          .window = owner,
                          .download = download,
-                         .document = owner->document_number};
+                         .document = document_number(*owner)};
   app->downloads->running.push_back(d);
   g_object_set_data_full(G_OBJECT(download), "orvel-download", d, [](gpointer p) {
     Download* gone = download_of(p);
@@ -482,7 +482,7 @@ void on_link(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   if (!w || !w->view || !w->options.on_download) return;
   const std::string uri = string_property(message, "url");
   // The page's process posts this: what it names is checked again here.
-  if (!core::is_own_link_download(w->document_uri, uri)) return;
+  if (!core::is_own_link_download(document_address(*w), uri)) return;
   auto download = Ref<WebKitDownload>::adopt(webkit_web_view_download_uri(w->view, uri.c_str()));
   if (!download) return;
   // The engine announces the download (download-started) only once its request is under way.

@@ -21,6 +21,8 @@
 namespace platform {
 namespace gtk {
 using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
+struct NavigationState;
+struct Zoom;
 struct FindBar;
 struct LoadProgress;
 struct LinkPreview;
@@ -61,29 +63,18 @@ struct WindowRecord {
   std::weak_ptr<AppRecord> app;
   std::weak_ptr<WindowRecord> self;
 
-  // The address of the document in the top frame: set when a load commits and on same-document
-  // navigations. While a load is pending (and across its redirects) the engine's own URI already
-  // names the new address, but the old document still runs; the command bridge checks calls
-  // against this one.
-  std::string document_uri;
-  std::uint64_t document_number = 0;  // counts the documents the top frame has shown
-  bool load_pending = false;
-  bool program_load = false;  // a load of Window::load is on its way: the page is left unasked
   PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
-  double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
   std::optional<FileInputNote> file_input;
   OutsideDrag drag;
   std::optional<GrantedFiles> granted_files;
+  std::shared_ptr<gtk::NavigationState> navigation;  // platform/gtk/navigation.cpp
+  std::shared_ptr<gtk::Zoom> zoom;                   // platform/gtk/zoom.cpp, with the zoom keys
   std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
   std::shared_ptr<gtk::PageDialogState> page_dialogs;  // platform/gtk/page_dialogs.cpp
   std::shared_ptr<gtk::LoadProgress> load_progress;    // platform/gtk/load_progress.cpp
   std::shared_ptr<gtk::LinkPreview> link_preview;      // platform/gtk/link_preview.cpp
   std::shared_ptr<gtk::Authentication> authentication;  // platform/gtk/authentication.cpp
   bool caret_question = false;  // the question before caret browsing is on screen
-  bool page_gone = false;         // the page process ended and no page has committed since
-  bool filter_active = false;     // the document filter is in the view's content manager
-  // The latest navigations whose answer was left to the document filter, oldest first.
-  std::deque<Navigation> left_to_filter;
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
@@ -158,15 +149,33 @@ void window_state_save(AppRecord& app);                         // once, at exit
 // size is settled (creator, saved state) and before it is first shown.
 void fit_to_screen(WindowRecord& window);
 
-// Carries out the navigation hook's answer on a navigation (`decision` may be null when the
-// load has already stopped): TRUE when the navigation was cancelled (platform/gtk/window.cpp).
-gboolean route_navigation(WindowRecord& window, WebKitPolicyDecision* decision, const std::string& uri, Route route);
+// Navigation (platform/gtk/navigation.cpp): the state, made first; the view's decide-policy,
+// create, load-changed and notify::uri signals, before any other feature's handlers.
+void navigation_attach(WindowRecord& window);
+void navigation_attach_view(WindowRecord& window);
+// The document filter is in the view's content manager: navigations whose answer depends on the
+// frame are left to it.
+void navigation_filter_active(WindowRecord& window);
+// A top-frame load failed: TRUE when the document filter stopped it and the navigation's answer
+// has been carried out (no failure to report).
+bool navigation_load_failed(WindowRecord& window, const GError* error, const gchar* uri);
+// The page's process ended (until a page commits again, replace() loads in place of a script).
+void navigation_page_gone(WindowRecord& window);
+// The address of the document in the top frame, set when a load commits and on same-document
+// navigations (while a load is pending the old document still runs: the command bridge checks
+// calls against this), and the number of documents it has shown.
+const std::string& document_address(const WindowRecord& window);
+std::uint64_t document_number(const WindowRecord& window);
+// A load of the program's own (Window::load, replace, reload) is on its way: the page is left
+// without its question.
+bool program_load(const WindowRecord& window);
+// The page the window last showed: the top frame's document, or, before the first one
+// committed, the address being opened.
+std::string last_address(const WindowRecord& window);
 
 // Document filter (platform/gtk/document_filter.cpp): the window's content rules, compiled once
 // per text and added to the view's content manager as soon as they are ready.
 void document_filter_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm);
-// A top-frame load that the filter stopped: the navigation hook decides what becomes of it.
-bool document_filter_blocked(WindowRecord& window, const GError* error, const gchar* uri);
 
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
@@ -197,6 +206,10 @@ void downloads_abandon(AppRecord& app, const WindowRecord* window);
 
 // Window keys (platform/gtk/keys.cpp): the key table's actions on the window and its view.
 void keys_attach(WindowRecord& window);
+
+// Zoom (platform/gtk/zoom.cpp): in windows with the zoom keys, Control+scroll on the view and
+// the window's zoom actions; once the window is built.
+void zoom_attach(WindowRecord& window);
 
 // Find bar (platform/gtk/find_bar.cpp): a search bar in the window's overlay.
 void find_bar_attach(WindowRecord& window);
@@ -249,8 +262,9 @@ void notifications_attach_view(WindowRecord& window);
 // checked field first takes the focus; the context's dictionaries are loaded then.
 void spelling_attach_view(AppRecord& app, WebKitUserContentManager* ucm);
 // When a page cannot be shown (platform/gtk/recovery.cpp): the engine's process-terminated and
-// load-failed signals of a new web view; and the session-end signals, once the loop runs.
+// load-failed signals of a new web view.
 void recovery_attach(WindowRecord& window);
+// The session-end signals (platform/gtk/session_signals.cpp), once the loop runs.
 void session_signals_attach(AppRecord& app);
 
 // Rendering (platform/gtk/rendering.cpp). Once, before the toolkit starts: probes the machine
