@@ -4,9 +4,7 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -23,6 +21,9 @@ namespace gtk {
 using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
 struct NavigationState;
 struct Zoom;
+struct FileChooser;
+struct Transfer;
+struct CaretBrowsing;
 struct FindBar;
 struct LoadProgress;
 struct LinkPreview;
@@ -30,31 +31,14 @@ struct Authentication;
 struct PageDialogState;
 struct Quitting;
 struct DownloadRegistry;  // downloads in flight, platform/gtk/downloads.cpp
+struct PrintJobs;         // print requests in progress, platform/gtk/print.cpp
+struct Spelling;
 }  // namespace gtk
 
-struct PrintJob;
-
-// The file input that a click is about to open a chooser for (platform/gtk/file_chooser.cpp).
-struct FileInputNote {
-  bool directory = false;  // webkitdirectory
-  std::string accept;      // its accept attribute
-  std::chrono::steady_clock::time_point time;
-};
-
-// Files that the user gave a window's page (dropped or pasted), for the one chooser that the
-// program's own file input asks for next (platform/gtk/drop.cpp).
-struct GrantedFiles {
-  std::vector<std::string> paths;
-  std::chrono::steady_clock::time_point time;
-};
-
-// A drag of another program's files over a window's view: its context (only compared) and the
-// regular files it names.
-struct OutsideDrag {
-  const void* context = nullptr;
-  std::vector<std::string> paths;
-};
-
+// A window: what is its own (its options, the toplevel, the view and the overlay around it, the
+// links to the application and to itself), and a handle to each feature's state, which that
+// feature's file defines and alone reads and writes. A handle is null in a window without the
+// feature.
 struct WindowRecord {
   WindowOptions options;  // options.label names the window
   GtkWindow* window = nullptr;     // owned by GTK (the application holds it until it is destroyed)
@@ -63,18 +47,16 @@ struct WindowRecord {
   std::weak_ptr<AppRecord> app;
   std::weak_ptr<WindowRecord> self;
 
-  PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
-  std::optional<FileInputNote> file_input;
-  OutsideDrag drag;
-  std::optional<GrantedFiles> granted_files;
-  std::shared_ptr<gtk::NavigationState> navigation;  // platform/gtk/navigation.cpp
-  std::shared_ptr<gtk::Zoom> zoom;                   // platform/gtk/zoom.cpp, with the zoom keys
-  std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
+  std::shared_ptr<gtk::NavigationState> navigation;  // platform/gtk/navigation.cpp, in every window
+  std::shared_ptr<gtk::Zoom> zoom;                   // platform/gtk/zoom.cpp
+  std::shared_ptr<gtk::FileChooser> file_chooser;    // platform/gtk/file_chooser.cpp
+  std::shared_ptr<gtk::Transfer> transfer;           // files from the desktop, platform/gtk/drop.cpp
+  std::shared_ptr<gtk::FindBar> find_bar;            // platform/gtk/find_bar.cpp
   std::shared_ptr<gtk::PageDialogState> page_dialogs;  // platform/gtk/page_dialogs.cpp
   std::shared_ptr<gtk::LoadProgress> load_progress;    // platform/gtk/load_progress.cpp
   std::shared_ptr<gtk::LinkPreview> link_preview;      // platform/gtk/link_preview.cpp
   std::shared_ptr<gtk::Authentication> authentication;  // platform/gtk/authentication.cpp
-  bool caret_question = false;  // the question before caret browsing is on screen
+  std::shared_ptr<gtk::CaretBrowsing> caret_browsing;  // platform/gtk/caret_browsing.cpp, from F7
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
@@ -82,32 +64,12 @@ struct DocumentFilters;     // compiled document filters, platform/gtk/document_
 struct NotificationCenter;  // desktop notifications, platform/gtk/notifications.cpp
 struct DesktopPreferences;  // colour scheme and contrast, platform/gtk/preferences.cpp
 
-// One print request of a window (platform/gtk/print.cpp): the system's print dialog while it is
-// open, then the engine's print operation until it has finished.
-struct PrintJob {
-  std::weak_ptr<AppRecord> app;
-  std::weak_ptr<WindowRecord> window;
-  gtk::Ref<WebKitPrintOperation> operation;
-  GtkWidget* dialog = nullptr;  // a toplevel, owned by GTK; set while it is shown
-  bool printing = false;        // "Print" was chosen: the job lasts until the operation finishes
-
-  // A PDF document shown by the engine's viewer goes to the printer as it is, in place of the
-  // print operation: its bytes (once read from the view), and what the dialog chose.
-  std::uint64_t id = 0;
-  bool pdf = false;
-  std::string pdf_title;
-  gtk::Owned<GBytes, g_bytes_unref> pdf_data;
-  bool pdf_unreadable = false;
-  gtk::Ref<GtkPrinter> printer;
-  gtk::Ref<GtkPrintSettings> settings;
-  gtk::Ref<GtkPageSetup> page_setup;
-};
-
+// The application: its own (config, options, the GtkApplication and the engine's context, the
+// windows, how it was started and run) and a handle to each feature's state, as for windows.
 struct AppRecord {
   AppConfig config;
   std::weak_ptr<AppRecord> self;  // for the App handles that signal handlers hand to hooks
   AppOptions options;
-  bool spelling_loaded = false;  // the context has been given the languages
 
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;
@@ -116,11 +78,10 @@ struct AppRecord {
   std::shared_ptr<DocumentFilters> document_filters;
   std::shared_ptr<DesktopPreferences> preferences;
   std::shared_ptr<gtk::DownloadRegistry> downloads;
+  std::shared_ptr<gtk::Spelling> spelling;  // platform/gtk/spelling.cpp, with the first view
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
-  std::vector<std::unique_ptr<PrintJob>> print_jobs;
-  std::uint64_t print_jobs_started = 0;
+  std::shared_ptr<gtk::PrintJobs> print_jobs;  // platform/gtk/print.cpp, from the first request
   std::shared_ptr<gtk::Quitting> quitting;  // the quit command is asking the windows in turn
-  std::string downloads_dir;  // where downloads go (core::pasta_de_downloads), read once at build
   bool setup_done = false;
   std::optional<int> handed_over;  // a later launch: the running copy's answer to it
   bool software_rendering = false;  // web views are painted without the GL compositor
