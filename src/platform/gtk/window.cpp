@@ -8,16 +8,6 @@ namespace {
 
 WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
-}  // namespace
-
-void add_over_page(WindowRecord& w, GtkWidget* widget) {
-  gtk_widget_set_no_show_all(widget, TRUE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), widget);
-  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(w.overlay), widget, TRUE);
-}
-
-namespace {
-
 // ---- Window actions ----------------------------------------------------------------------------
 
 void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(record_of(data)->window); }
@@ -43,6 +33,13 @@ void on_destroy(GtkWidget*, gpointer data) {
 }
 
 }  // namespace
+
+void add_over_page(WindowRecord& w, GtkWidget* widget) {
+  gtk_widget_set_no_show_all(widget, TRUE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), widget);
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(w.overlay), widget, TRUE);
+}
+
 }  // namespace gtk
 
 Result<Window> App::build_window(WindowOptions options) {
