@@ -24,9 +24,11 @@ class Window;
 // ---- Window hooks -------------------------------------------------------------------------
 // Called on the UI thread with plain values; the App handle is the hook's own.
 
-// A navigation that the window's web view is about to make, or one that the window's document
-// filter stopped in the top frame (`blocked`: nothing loaded, the hook decides what becomes of
-// the address).
+// A navigation that the window's web view is about to make, or a top-frame load that the
+// window's document filter stopped before the window was asked about it (`blocked`: a redirect
+// that never reached the decision; nothing loaded, the hook decides what becomes of the
+// address). Where the filter stops a navigation that the hook was asked about, its answer for
+// the top frame is carried out then (a load stays stopped) and the hook is not asked again.
 enum class Frame { top, sub };
 struct Navigation {
   std::string url;

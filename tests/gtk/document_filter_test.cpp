@@ -1,7 +1,9 @@
 // The window's document filter: where the navigation hook answers differently for the top frame
-// and a frame, the engine's content rules stop the document, and a stopped top-frame load comes
-// back to the hook as blocked.
+// and a frame, the engine's content rules stop the document, and the answer for the top frame is
+// carried out when its load is stopped, without asking the hook again.
 #include "backend.hpp"
+
+#include <algorithm>
 
 namespace {
 using namespace backend_test;
@@ -25,7 +27,7 @@ struct DocumentFilter : BackendTest {
   static inline bool compiled = false;
   LoopbackServer& site = *site_server;
   LoopbackServer& elsewhere = *elsewhere_server;
-  std::vector<platform::Navigation> blocked;  // what the hook heard as blocked
+  std::vector<platform::Navigation> asked;  // what the hook heard
 
   static void SetUpTestSuite() {
     site_server = new LoopbackServer("127.0.0.1");
@@ -50,14 +52,12 @@ struct DocumentFilter : BackendTest {
 
     platform::WindowOptions options;
     options.document_filter = filter_allowing_only(site.origin);
-    // Another site's document: the top frame would hand it over, a frame shows nothing.
+    // Another site's document: the answers differ by frame, so the filter decides (the top
+    // frame's is cancelled rather than handed over, which would need the opener).
     options.on_navigation = [this](platform::App&, const platform::Navigation& n) {
+      asked.push_back(n);
       if (n.url.starts_with("data:") || n.url.starts_with(site.origin + "/")) return platform::Route::load;
-      if (n.blocked) {
-        blocked.push_back(n);
-        return platform::Route::cancel;
-      }
-      return n.frame == platform::Frame::top ? platform::Route::hand_over : platform::Route::cancel;
+      return n.frame == platform::Frame::top ? platform::Route::cancel : platform::Route::load;
     };
     const int before = compiled_filters();
     open(std::move(options), "");
@@ -73,30 +73,60 @@ struct DocumentFilter : BackendTest {
   }
 };
 
+// How often the hook heard of `url` for the frame, and as blocked.
+struct Heard {
+  long top = 0, sub = 0, blocked = 0;
+};
+Heard heard(const std::vector<platform::Navigation>& asked, const std::string& url) {
+  Heard h;
+  for (const platform::Navigation& n : asked) {
+    if (n.url != url) continue;
+    ++(n.frame == platform::Frame::top ? h.top : h.sub);
+    h.blocked += n.blocked;
+  }
+  return h;
+}
+
 TEST_F(DocumentFilter, AFrameOfAnotherSiteLoadsNothingAndTheSitesOwnFrameLoads) {
   EXPECT_TRUE(site.asked.contains("/framed"));
   EXPECT_FALSE(elsewhere.asked.contains("/framed"));
-  EXPECT_TRUE(blocked.empty()) << blocked.front().url;
+  EXPECT_EQ(heard(asked, elsewhere.origin + "/framed").blocked, 0);
 }
 
-TEST_F(DocumentFilter, TheTopFramesLoadOfAnotherSiteComesBackToTheHookAsBlocked) {
+// The top frame's answer was given when the navigation was decided; the stopped load carries it
+// out, and the hook hears of the navigation once for each frame, never again as blocked.
+TEST_F(DocumentFilter, TheTopFramesLoadOfAnotherSiteStopsAndTheHookIsAskedOnce) {
   struct Case {
     const char* link;
     const char* url;  // on the other site
     bool redirect;
   } cases[] = {{"away", "/page", false}, {"redirect", "/redirected", true}};
+  std::vector<WebKitLoadEvent> events;
+  const gulong handler = g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer data) {
+                                            static_cast<std::vector<WebKitLoadEvent>*>(data)->push_back(e);
+                                          }),
+                                          &events);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
-    blocked.clear();
+    asked.clear();
+    events.clear();
     run(std::string("document.getElementById('") + c.link + "').click()");
-    ASSERT_TRUE(wait_until([&] { return !blocked.empty(); }));
-    EXPECT_EQ(blocked.front().url, elsewhere.origin + c.url);
-    EXPECT_EQ(blocked.front().frame, platform::Frame::top);
-    EXPECT_EQ(blocked.front().redirect, c.redirect);
-    EXPECT_EQ(blocked.size(), 1u);
+    // The load that the click started has ended (a late end of the page's own load comes first).
+    ASSERT_TRUE(wait_until([&] {
+      const auto started = std::find(events.begin(), events.end(), WEBKIT_LOAD_STARTED);
+      return std::find(started, events.end(), WEBKIT_LOAD_FINISHED) != events.end();
+    }));
+    const std::string url = elsewhere.origin + c.url;
+    const Heard h = heard(asked, url);
+    EXPECT_EQ(h.top, 1);
+    EXPECT_EQ(h.sub, 1);
+    EXPECT_EQ(h.blocked, 0);
+    EXPECT_TRUE(std::all_of(asked.begin(), asked.end(),
+                            [&](const platform::Navigation& n) { return n.url != url || n.redirect == c.redirect; }));
     EXPECT_FALSE(elsewhere.asked.contains(c.url)) << "the other site was asked for its page";
     EXPECT_EQ(run("document.title"), "\"site\"");
   }
+  g_signal_handler_disconnect(view, handler);
 }
 
 }  // namespace

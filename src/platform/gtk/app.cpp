@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/assets.hpp"
-#include "core/downloads.hpp"
 #include "platform/gtk/internal.hpp"
 
 namespace platform {
@@ -286,9 +285,6 @@ Result<App> AppBuilder::build(AppConfig config, int argc, char** argv) {
   accel("win.zoom-out", {"<Control>minus", "<Control>KP_Subtract"});
   accel("win.zoom-reset", {"<Control>0", "<Control>KP_0"});
 
-  std::optional<std::string> xdg_download_dir;
-  if (const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) xdg_download_dir = dir;
-  app->downloads_dir = core::pasta_de_downloads(xdg_download_dir, g_get_home_dir());
   // The engine's sandbox gives page processes the session bus through xdg-dbus-proxy, and
   // WebKitGTK 2.50 ends the whole program (a fatal g_error) when the bus that
   // DBUS_SESSION_BUS_ADDRESS names cannot be bound into the sandbox. Without a bus the

@@ -26,7 +26,7 @@ CommandResult answer(WindowRecord& w, JSCValue* message) {
   auto app = w.app.lock();
   if (!app || !w.view) return std::unexpected(std::string("the window is gone"));
   // Read now, before anything else can run: the document that posted is the one shown.
-  const std::string address = w.document_uri;
+  const std::string address = document_address(w);
 
   GCharPtr json(jsc_value_to_json(message, 0));
   nlohmann::json call = json ? nlohmann::json::parse(json.get(), nullptr, false) : nlohmann::json();

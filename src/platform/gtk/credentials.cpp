@@ -119,7 +119,7 @@ std::vector<core::CampoDeFormulario> fields_of(const nlohmann::json& message, st
 void fill_form(const std::weak_ptr<WindowRecord>& window, std::uint64_t document, std::int64_t form,
                const core::CamposDeEntrada& chosen, const std::vector<Credentials>& list) {
   auto w = window.lock();
-  if (!w || !w->view || w->document_number != document || list.empty()) return;
+  if (!w || !w->view || document_number(*w) != document || list.empty()) return;
   nlohmann::json entries = nlohmann::json::array();
   for (const Credentials& c : list) entries.push_back({c.user, c.password});
   const std::string call = "credentials.fill(" + std::to_string(form) + ", " +
@@ -145,7 +145,7 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
     const std::vector<core::CampoDeFormulario> fields = fields_of(message, &values);
     const std::optional<core::CamposDeEntrada> chosen = core::campos_de_entrada(fields);
     if (!chosen || values[chosen->senha].empty()) return;
-    SubmittedCredentials s{w->document_uri, o.label, chosen->usuario ? values[*chosen->usuario] : "",
+    SubmittedCredentials s{document_address(*w), o.label, chosen->usuario ? values[*chosen->usuario] : "",
                            values[chosen->senha]};
     o.on_credentials_submitted(app, window, s);
   } else if (kind == "form" && o.on_sign_in_form) {
@@ -154,8 +154,8 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
     const auto n = message.find("n");
     if (!chosen || n == message.end() || !n->is_number_integer()) return;
     const std::int64_t form = n->get<std::int64_t>();
-    o.on_sign_in_form(app, window, SignInForm{w->document_uri, o.label},
-                      [weak = w->self, document = w->document_number, form, c = *chosen](const std::vector<Credentials>& list) {
+    o.on_sign_in_form(app, window, SignInForm{document_address(*w), o.label},
+                      [weak = w->self, document = document_number(*w), form, c = *chosen](const std::vector<Credentials>& list) {
                         fill_form(weak, document, form, c, list);
                       });
   }

@@ -3,10 +3,10 @@
 // say which frame navigates (WebKitNavigationAction of WebKitGTK 2.50 has no frame), so where a
 // window's navigation hook answers differently for the top frame and a frame, the navigation is
 // let through to these rules: a frame's document is stopped silently, and the top frame's fails
-// with the engine's "blocked by a content blocker" error, which comes back here. The rules also
+// with the engine's "blocked by a content blocker" error, which the window's navigation takes up
+// (platform/gtk/navigation.cpp). Here the rules are compiled and attached. They also
 // see every redirect before it is followed, including those that never reach the navigation
 // decision.
-#include <algorithm>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -28,13 +28,9 @@ struct DocumentFilters {
 namespace gtk {
 namespace {
 
-// WebKit's error code for a load that a content rule blocked (kWKErrorCodeFrameLoadBlockedBy-
-// ContentBlocker), in WebKitGTK 2.50's policy error domain, where it has no name of its own.
-constexpr int blocked_by_content_rules = 104;
-
 void add_filter(WindowRecord& w, WebKitUserContentManager* ucm, WebKitUserContentFilter* filter) {
   webkit_user_content_manager_add_filter(ucm, filter);
-  w.filter_active = true;
+  navigation_filter_active(w);
 }
 
 struct Compiling {
@@ -101,31 +97,6 @@ void document_filter_attach(AppRecord& app, WindowRecord& w, WebKitUserContentMa
   BytesPtr bytes(g_bytes_new(rules.data(), rules.size()));
   webkit_user_content_filter_store_save(filters.store.get(), identifier.c_str(), bytes.get(), nullptr, on_compiled,
                                         new Compiling{app.self, text});
-}
-
-bool document_filter_blocked(WindowRecord& w, const GError* error, const gchar* uri) {
-  if (error->domain != WEBKIT_POLICY_ERROR || error->code != blocked_by_content_rules) return false;
-  if (!w.options.on_navigation || !uri) return true;
-  // The engine names the failed load by the address it started with. A navigation left to the
-  // filter is that address; a redirect stopped on the way is the latest redirect left to it. (A
-  // frame's redirect left to the filter in between would be taken for it: the engine names no
-  // frame, so that race stays open.)
-  const auto& left = w.left_to_filter;
-  const auto same = std::find_if(left.rbegin(), left.rend(), [&](const auto& n) { return !n.redirect && n.url == uri; });
-  const auto redirect = std::find_if(left.rbegin(), left.rend(), [](const auto& n) { return n.redirect; });
-  Navigation navigation;
-  if (same != left.rend())
-    navigation = *same;
-  else if (redirect != left.rend())
-    navigation = *redirect;
-  else
-    navigation.url = uri;  // stopped before the window heard of it: the hook's answer drops it
-  navigation.frame = Frame::top;
-  navigation.blocked = true;
-  w.left_to_filter.clear();
-  App app = app_of(w);
-  route_navigation(w, nullptr, navigation.url, w.options.on_navigation(app, navigation));
-  return true;
 }
 
 }  // namespace gtk

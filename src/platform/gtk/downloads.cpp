@@ -72,8 +72,7 @@ std::vector<std::string> temp_paths_of(const std::string& destination) {
 
 
 // The file's suggested name, reduced to the part after the last "/", in the downloads folder.
-std::string proposed_path(const AppRecord& app, const gchar* suggested) {
-  const std::string& dir = app.downloads_dir;
+std::string proposed_path(const std::string& dir, const gchar* suggested) {
   std::string name = suggested ? suggested : "";
   if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
   std::string path = dir;
@@ -116,6 +115,7 @@ void remove_written(const std::string& hidden) {
 }  // namespace
 
 struct DownloadRegistry {
+  std::string dir;  // where downloads go (core::pasta_de_downloads), read once at build
   std::vector<Download*> running;  // from download-started until finished
   std::string record_path;
   std::set<std::string> recorded;  // the hidden files in flight that the record lists
@@ -285,8 +285,8 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
   std::optional<std::string> chosen;
   // A downloads folder that is missing is made as the desktop's own would be (0700); one that
   // cannot be made fails the download, which the hook hears of.
-  if (record && g_mkdir_with_parents(record->downloads_dir.c_str(), 0700) != 0) {
-    g_debug("download: cannot make %s: %s", record->downloads_dir.c_str(), g_strerror(errno));
+  if (record && g_mkdir_with_parents(record->downloads->dir.c_str(), 0700) != 0) {
+    g_debug("download: cannot make %s: %s", record->downloads->dir.c_str(), g_strerror(errno));
     record.reset();
   }
   if (record && d->hook->requested) {
@@ -294,8 +294,8 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     const auto* link_name = static_cast<const char*>(g_object_get_data(G_OBJECT(download), link_name_key));
     if (link_name && *link_name && !answer_names_file(download)) suggested = link_name;
     DownloadRequest request;
-    request.proposed_path = proposed_path(*record, suggested);
-    request.downloads_dir = record->downloads_dir;
+    request.proposed_path = proposed_path(record->downloads->dir, suggested);
+    request.downloads_dir = record->downloads->dir;
     request.temp_paths = temp_paths_of;
     request.exists = occupied;
     request.shown_document = shown_document(download, *d);
@@ -412,7 +412,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
                          .app = owner->app,
                          .window = owner,
                          .download = download,
-                         .document = owner->document_number};
+                         .document = document_number(*owner)};
   app->downloads->running.push_back(d);
   g_object_set_data_full(G_OBJECT(download), "orvel-download", d, [](gpointer p) {
     Download* gone = download_of(p);
@@ -482,7 +482,7 @@ void on_link(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   if (!w || !w->view || !w->options.on_download) return;
   const std::string uri = string_property(message, "url");
   // The page's process posts this: what it names is checked again here.
-  if (!core::is_own_link_download(w->document_uri, uri)) return;
+  if (!core::is_own_link_download(document_address(*w), uri)) return;
   auto download = Ref<WebKitDownload>::adopt(webkit_web_view_download_uri(w->view, uri.c_str()));
   if (!download) return;
   // The engine announces the download (download-started) only once its request is under way.
@@ -496,6 +496,9 @@ void on_link(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
 
 void downloads_attach(AppRecord& app, WebKitWebContext* context) {
   app.downloads = std::make_shared<DownloadRegistry>();
+  std::optional<std::string> xdg_download_dir;
+  if (const gchar* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) xdg_download_dir = dir;
+  app.downloads->dir = core::pasta_de_downloads(xdg_download_dir, g_get_home_dir());
   GCharPtr path(g_build_filename(App(app.self.lock()).config_dir().c_str(), record_name, nullptr));
   app.downloads->record_path = path.get();
   remove_left_behind(*app.downloads);

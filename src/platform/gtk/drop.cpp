@@ -28,6 +28,7 @@
 // Frames are left to the engine: a drag over a frame is its document's, with the types and no
 // file, and no file input there takes one (see the guard below).
 #include <chrono>
+#include <optional>
 #include <cstdint>
 #include <string_view>
 
@@ -37,6 +38,25 @@
 #include "scripts.hpp"
 
 namespace platform::gtk {
+
+// Files that the user gave a window's page (dropped or pasted), for the one chooser that the
+// program's own file input asks for next.
+struct GrantedFiles {
+  std::vector<std::string> paths;
+  std::chrono::steady_clock::time_point time;
+};
+
+// A drag of another program's files over a window's view: its context (only compared) and the
+// regular files it names.
+struct OutsideDrag {
+  const void* context = nullptr;
+  std::vector<std::string> paths;
+};
+
+struct Transfer {
+  OutsideDrag drag;
+  std::optional<GrantedFiles> granted;
+};
 
 namespace {
 
@@ -56,12 +76,12 @@ void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkS
   std::vector<std::string> list;
   for (gchar** u = uris.get(); u && *u; ++u) list.emplace_back(*u);
   std::vector<std::string> paths = local_files(list);
-  const bool same = w->drag.context == context && w->drag.paths == paths;
-  w->drag.context = context;
-  w->drag.paths = std::move(paths);
-  if (same || w->drag.paths.empty()) return;
+  const bool same = w->transfer->drag.context == context && w->transfer->drag.paths == paths;
+  w->transfer->drag.context = context;
+  w->transfer->drag.paths = std::move(paths);
+  if (same || w->transfer->drag.paths.empty()) return;
   // Evaluated before the engine passes the drag on to the page: both travel in order.
-  const std::string script = "window.__transfer.dragging(" + describe_files(w->drag.paths) + ")";
+  const std::string script = "window.__transfer.dragging(" + describe_files(w->transfer->drag.paths) + ")";
   webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, transfer_world, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -70,8 +90,8 @@ void on_drag_leave(GtkWidget*, GdkDragContext* context, guint, gpointer user) {
   std::weak_ptr<WindowRecord> weak = record_of(user)->self;
   later([weak, context] {
     auto w = weak.lock();
-    if (!w || !w->view || w->drag.context != context) return;
-    w->drag = {};
+    if (!w || !w->view || w->transfer->drag.context != context) return;
+    w->transfer->drag = {};
     webkit_web_view_evaluate_javascript(w->view, "window.__transfer.left()", -1, transfer_world, nullptr, nullptr,
                                         nullptr, nullptr);
   });
@@ -82,23 +102,23 @@ void on_drop_answered(GObject* view, GAsyncResult* result, gpointer data) {
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
   const bool taken = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
   if (value) g_object_unref(value);
-  if (auto w = weak->lock(); w && !taken) w->granted_files.reset();
+  if (auto w = weak->lock(); w && !taken) w->transfer->granted.reset();
 }
 
 gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint, gpointer user) {
   WindowRecord* w = record_of(user);
-  if (!from_outside(context) || w->drag.context != context || w->drag.paths.empty()) return FALSE;
-  grant_files(*w, std::exchange(w->drag.paths, {}));
+  if (!from_outside(context) || w->transfer->drag.context != context || w->transfer->drag.paths.empty()) return FALSE;
+  grant_files(*w, std::exchange(w->transfer->drag.paths, {}));
   webkit_web_view_evaluate_javascript(w->view, "window.__transfer.drop()", -1, transfer_world, nullptr, nullptr,
                                       on_drop_answered, new std::weak_ptr<WindowRecord>(w->self));
-  w->drag = {};
+  w->transfer->drag = {};
   return FALSE;  // the engine carries the drop to the page, where the program's world takes it
 }
 
 // A chooser that the program's own input asked for, right after the window was given files.
 gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer user) {
   WindowRecord* w = record_of(user);
-  std::optional<GrantedFiles> granted = std::exchange(w->granted_files, std::nullopt);
+  std::optional<GrantedFiles> granted = std::exchange(w->transfer->granted, std::nullopt);
   if (!granted || std::chrono::steady_clock::now() - granted->time > grant_lifetime) return FALSE;
   std::vector<const gchar*> list;
   for (const std::string& p : granted->paths) list.push_back(p.c_str());
@@ -143,11 +163,12 @@ std::string describe_files(const std::vector<std::string>& paths) {
 }
 
 void grant_files(WindowRecord& w, std::vector<std::string> paths) {
-  w.granted_files = GrantedFiles{std::move(paths), std::chrono::steady_clock::now()};
+  w.transfer->granted = GrantedFiles{std::move(paths), std::chrono::steady_clock::now()};
 }
 
 void transfer_attach(WindowRecord& w, WebKitUserContentManager* ucm) {
   if (!w.options.files_from_desktop) return;
+  w.transfer = std::make_shared<Transfer>();
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, transfer_handler, transfer_world);
   add_page_script(ucm, scripts::drop, transfer_world, transfer_handler, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   add_page_script(ucm, scripts::drop_file_input_guard, transfer_world, nullptr, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);

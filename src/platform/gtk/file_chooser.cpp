@@ -25,6 +25,7 @@
 // opens GtkFileChooserNative instead.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "core/file_accept.hpp"
 #include "platform/gtk/internal.hpp"
@@ -39,6 +40,20 @@
 
 namespace platform {
 namespace gtk {
+
+// The file input that a click is about to open a chooser for.
+struct FileInputNote {
+  bool directory = false;  // webkitdirectory
+  std::string accept;      // its accept attribute
+  std::chrono::steady_clock::time_point time;
+};
+
+// A window's file chooser: the note of the latest click on a file input, until a request of the
+// engine takes it.
+struct FileChooser {
+  std::optional<FileInputNote> clicked;
+};
+
 namespace {
 
 constexpr const char* world_name = "files";
@@ -55,12 +70,12 @@ void on_file_input(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
   GCharPtr text(jsc_value_to_string(value));
   const std::string note = text ? text.get() : "";
   if (note.empty()) return;
-  w->file_input = FileInputNote{note[0] == '1', note.substr(1), std::chrono::steady_clock::now()};
+  w->file_chooser->clicked = FileInputNote{note[0] == '1', note.substr(1), std::chrono::steady_clock::now()};
 }
 
 // The click's note, when it belongs to this request.
 std::optional<FileInputNote> take_note(WindowRecord& w, WebKitFileChooserRequest* request) {
-  std::optional<FileInputNote> note = std::exchange(w.file_input, std::nullopt);
+  std::optional<FileInputNote> note = std::exchange(w.file_chooser->clicked, std::nullopt);
   if (!note || std::chrono::steady_clock::now() - note->time > note_lifetime) return std::nullopt;
   std::vector<std::string> requested;
   for (const gchar* const* m = webkit_file_chooser_request_get_mime_types(request); m && *m; ++m) {
@@ -362,6 +377,7 @@ gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, 
 
 void file_chooser_attach(WindowRecord& w, WebKitUserContentManager* ucm) {
   if (!w.options.file_chooser) return;
+  w.file_chooser = std::make_shared<FileChooser>();
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
   // The content manager belongs to the view, which keeps the window record alive.
   g_signal_connect(ucm, "script-message-received::fileinput", G_CALLBACK(on_file_input), &w);

@@ -4,9 +4,7 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -21,6 +19,11 @@
 namespace platform {
 namespace gtk {
 using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
+struct NavigationState;
+struct Zoom;
+struct FileChooser;
+struct Transfer;
+struct CaretBrowsing;
 struct FindBar;
 struct LoadProgress;
 struct LinkPreview;
@@ -28,31 +31,14 @@ struct Authentication;
 struct PageDialogState;
 struct Quitting;
 struct DownloadRegistry;  // downloads in flight, platform/gtk/downloads.cpp
+struct PrintJobs;         // print requests in progress, platform/gtk/print.cpp
+struct Spelling;
 }  // namespace gtk
 
-struct PrintJob;
-
-// The file input that a click is about to open a chooser for (platform/gtk/file_chooser.cpp).
-struct FileInputNote {
-  bool directory = false;  // webkitdirectory
-  std::string accept;      // its accept attribute
-  std::chrono::steady_clock::time_point time;
-};
-
-// Files that the user gave a window's page (dropped or pasted), for the one chooser that the
-// program's own file input asks for next (platform/gtk/drop.cpp).
-struct GrantedFiles {
-  std::vector<std::string> paths;
-  std::chrono::steady_clock::time_point time;
-};
-
-// A drag of another program's files over a window's view: its context (only compared) and the
-// regular files it names.
-struct OutsideDrag {
-  const void* context = nullptr;
-  std::vector<std::string> paths;
-};
-
+// A window: what is its own (its options, the toplevel, the view and the overlay around it, the
+// links to the application and to itself), and a handle to each feature's state, which that
+// feature's file defines and alone reads and writes. A handle is null in a window without the
+// feature.
 struct WindowRecord {
   WindowOptions options;  // options.label names the window
   GtkWindow* window = nullptr;     // owned by GTK (the application holds it until it is destroyed)
@@ -61,29 +47,16 @@ struct WindowRecord {
   std::weak_ptr<AppRecord> app;
   std::weak_ptr<WindowRecord> self;
 
-  // The address of the document in the top frame: set when a load commits and on same-document
-  // navigations. While a load is pending (and across its redirects) the engine's own URI already
-  // names the new address, but the old document still runs; the command bridge checks calls
-  // against this one.
-  std::string document_uri;
-  std::uint64_t document_number = 0;  // counts the documents the top frame has shown
-  bool load_pending = false;
-  bool program_load = false;  // a load of Window::load is on its way: the page is left unasked
-  PrintJob* print_job = nullptr;  // the job whose print dialog is open (held by the AppRecord)
-  double zoom_pending = 0.0;      // smooth Control+scroll deltas short of a whole notch
-  std::optional<FileInputNote> file_input;
-  OutsideDrag drag;
-  std::optional<GrantedFiles> granted_files;
-  std::shared_ptr<gtk::FindBar> find_bar;  // in windows with the find keys
+  std::shared_ptr<gtk::NavigationState> navigation;  // platform/gtk/navigation.cpp, in every window
+  std::shared_ptr<gtk::Zoom> zoom;                   // platform/gtk/zoom.cpp
+  std::shared_ptr<gtk::FileChooser> file_chooser;    // platform/gtk/file_chooser.cpp
+  std::shared_ptr<gtk::Transfer> transfer;           // files from the desktop, platform/gtk/drop.cpp
+  std::shared_ptr<gtk::FindBar> find_bar;            // platform/gtk/find_bar.cpp
   std::shared_ptr<gtk::PageDialogState> page_dialogs;  // platform/gtk/page_dialogs.cpp
   std::shared_ptr<gtk::LoadProgress> load_progress;    // platform/gtk/load_progress.cpp
   std::shared_ptr<gtk::LinkPreview> link_preview;      // platform/gtk/link_preview.cpp
   std::shared_ptr<gtk::Authentication> authentication;  // platform/gtk/authentication.cpp
-  bool caret_question = false;  // the question before caret browsing is on screen
-  bool page_gone = false;         // the page process ended and no page has committed since
-  bool filter_active = false;     // the document filter is in the view's content manager
-  // The latest navigations whose answer was left to the document filter, oldest first.
-  std::deque<Navigation> left_to_filter;
+  std::shared_ptr<gtk::CaretBrowsing> caret_browsing;  // platform/gtk/caret_browsing.cpp, from F7
 };
 
 struct WindowStateStore;    // window-state persistence, platform/gtk/window_state.cpp
@@ -91,32 +64,12 @@ struct DocumentFilters;     // compiled document filters, platform/gtk/document_
 struct NotificationCenter;  // desktop notifications, platform/gtk/notifications.cpp
 struct DesktopPreferences;  // colour scheme and contrast, platform/gtk/preferences.cpp
 
-// One print request of a window (platform/gtk/print.cpp): the system's print dialog while it is
-// open, then the engine's print operation until it has finished.
-struct PrintJob {
-  std::weak_ptr<AppRecord> app;
-  std::weak_ptr<WindowRecord> window;
-  gtk::Ref<WebKitPrintOperation> operation;
-  GtkWidget* dialog = nullptr;  // a toplevel, owned by GTK; set while it is shown
-  bool printing = false;        // "Print" was chosen: the job lasts until the operation finishes
-
-  // A PDF document shown by the engine's viewer goes to the printer as it is, in place of the
-  // print operation: its bytes (once read from the view), and what the dialog chose.
-  std::uint64_t id = 0;
-  bool pdf = false;
-  std::string pdf_title;
-  gtk::Owned<GBytes, g_bytes_unref> pdf_data;
-  bool pdf_unreadable = false;
-  gtk::Ref<GtkPrinter> printer;
-  gtk::Ref<GtkPrintSettings> settings;
-  gtk::Ref<GtkPageSetup> page_setup;
-};
-
+// The application: its own (config, options, the GtkApplication and the engine's context, the
+// windows, how it was started and run) and a handle to each feature's state, as for windows.
 struct AppRecord {
   AppConfig config;
   std::weak_ptr<AppRecord> self;  // for the App handles that signal handlers hand to hooks
   AppOptions options;
-  bool spelling_loaded = false;  // the context has been given the languages
 
   gtk::Ref<GtkApplication> application;
   gtk::Ref<WebKitWebContext> context;
@@ -125,11 +78,10 @@ struct AppRecord {
   std::shared_ptr<DocumentFilters> document_filters;
   std::shared_ptr<DesktopPreferences> preferences;
   std::shared_ptr<gtk::DownloadRegistry> downloads;
+  std::shared_ptr<gtk::Spelling> spelling;  // platform/gtk/spelling.cpp, with the first view
   std::map<std::string, std::shared_ptr<WindowRecord>, std::less<>> windows;
-  std::vector<std::unique_ptr<PrintJob>> print_jobs;
-  std::uint64_t print_jobs_started = 0;
+  std::shared_ptr<gtk::PrintJobs> print_jobs;  // platform/gtk/print.cpp, from the first request
   std::shared_ptr<gtk::Quitting> quitting;  // the quit command is asking the windows in turn
-  std::string downloads_dir;  // where downloads go (core::pasta_de_downloads), read once at build
   bool setup_done = false;
   std::optional<int> handed_over;  // a later launch: the running copy's answer to it
   bool software_rendering = false;  // web views are painted without the GL compositor
@@ -158,15 +110,33 @@ void window_state_save(AppRecord& app);                         // once, at exit
 // size is settled (creator, saved state) and before it is first shown.
 void fit_to_screen(WindowRecord& window);
 
-// Carries out the navigation hook's answer on a navigation (`decision` may be null when the
-// load has already stopped): TRUE when the navigation was cancelled (platform/gtk/window.cpp).
-gboolean route_navigation(WindowRecord& window, WebKitPolicyDecision* decision, const std::string& uri, Route route);
+// Navigation (platform/gtk/navigation.cpp): the state, made first; the view's decide-policy,
+// create, load-changed and notify::uri signals, before any other feature's handlers.
+void navigation_attach(WindowRecord& window);
+void navigation_attach_view(WindowRecord& window);
+// The document filter is in the view's content manager: navigations whose answer depends on the
+// frame are left to it.
+void navigation_filter_active(WindowRecord& window);
+// A top-frame load failed: TRUE when the document filter stopped it and the navigation's answer
+// has been carried out (no failure to report).
+bool navigation_load_failed(WindowRecord& window, const GError* error, const gchar* uri);
+// The page's process ended (until a page commits again, replace() loads in place of a script).
+void navigation_page_gone(WindowRecord& window);
+// The address of the document in the top frame, set when a load commits and on same-document
+// navigations (while a load is pending the old document still runs: the command bridge checks
+// calls against this), and the number of documents it has shown.
+const std::string& document_address(const WindowRecord& window);
+std::uint64_t document_number(const WindowRecord& window);
+// A load of the program's own (Window::load, replace, reload) is on its way: the page is left
+// without its question.
+bool program_load(const WindowRecord& window);
+// The page the window last showed: the top frame's document, or, before the first one
+// committed, the address being opened.
+std::string last_address(const WindowRecord& window);
 
 // Document filter (platform/gtk/document_filter.cpp): the window's content rules, compiled once
 // per text and added to the view's content manager as soon as they are ready.
 void document_filter_attach(AppRecord& app, WindowRecord& window, WebKitUserContentManager* ucm);
-// A top-frame load that the filter stopped: the navigation hook decides what becomes of it.
-bool document_filter_blocked(WindowRecord& window, const GError* error, const gchar* uri);
 
 // Command bridge (platform/gtk/bridge.cpp): installs the page-side entry and the message
 // handler on a new web view's content manager.
@@ -197,6 +167,10 @@ void downloads_abandon(AppRecord& app, const WindowRecord* window);
 
 // Window keys (platform/gtk/keys.cpp): the key table's actions on the window and its view.
 void keys_attach(WindowRecord& window);
+
+// Zoom (platform/gtk/zoom.cpp): in windows with the zoom keys, Control+scroll on the view and
+// the window's zoom actions; once the window is built.
+void zoom_attach(WindowRecord& window);
 
 // Find bar (platform/gtk/find_bar.cpp): a search bar in the window's overlay.
 void find_bar_attach(WindowRecord& window);
@@ -249,8 +223,9 @@ void notifications_attach_view(WindowRecord& window);
 // checked field first takes the focus; the context's dictionaries are loaded then.
 void spelling_attach_view(AppRecord& app, WebKitUserContentManager* ucm);
 // When a page cannot be shown (platform/gtk/recovery.cpp): the engine's process-terminated and
-// load-failed signals of a new web view; and the session-end signals, once the loop runs.
+// load-failed signals of a new web view.
 void recovery_attach(WindowRecord& window);
+// The session-end signals (platform/gtk/session_signals.cpp), once the loop runs.
 void session_signals_attach(AppRecord& app);
 
 // Rendering (platform/gtk/rendering.cpp). Once, before the toolkit starts: probes the machine

@@ -44,7 +44,7 @@ void on_notification_closed(WebKitNotification* n, gpointer data) {
 bool notifications_granted(WindowRecord& w) {
   if (!w.options.on_permission_state) return false;
   App app = app_of(w);
-  return w.options.on_permission_state(app, {core::Permissao::notificacoes, w.document_uri, w.options.label}) ==
+  return w.options.on_permission_state(app, {core::Permissao::notificacoes, document_address(w), w.options.label}) ==
          PermissionState::granted;
 }
 

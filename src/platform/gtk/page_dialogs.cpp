@@ -159,15 +159,15 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
     p.request.message = message;
   if (kind == PageDialogKind::prompt)
     if (const gchar* text = webkit_script_dialog_prompt_get_default_text(dialog)) p.request.default_text = text;
-  p.request.page_address = w->document_uri;
-  p.request.document = w->document_number;
+  p.request.page_address = document_address(*w);
+  p.request.document = document_number(*w);
 
   PageDialogState& s = state_of(*w);
   // Without a hook nothing shows and every page is left; a load of the program's own never asks;
   // and a window on its way out answers its pages' other dialogs at once.
   const bool closing = s.closing != PageDialogState::Closing::none;
   p.for_close = closing && kind == PageDialogKind::leave;
-  if (!w->options.on_page_dialog || (kind == PageDialogKind::leave && w->program_load) ||
+  if (!w->options.on_page_dialog || (kind == PageDialogKind::leave && program_load(*w)) ||
       (kind != PageDialogKind::leave && closing)) {
     reply(p, {.confirmed = kind == PageDialogKind::leave, .text = {}});
     return TRUE;
@@ -412,6 +412,11 @@ void quit_asking(AppRecord& app) {
 }
 
 }  // namespace gtk
+
+// Closing goes through the window's delete event: the downloads, then the page, are asked first.
+void Window::close() {
+  if (auto w = record_.lock(); w && w->window) gtk_window_close(w->window);
+}
 
 void Window::show_page_dialog(PageDialog spec, std::function<void(PageDialogResult)> on_result) {
   auto w = record_.lock();

@@ -53,7 +53,7 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
     webkit_permission_request_deny(request);
     return TRUE;
   }
-  PermissionRequest plain{kinds_of(request), w->document_uri, w->options.label};
+  PermissionRequest plain{kinds_of(request), document_address(*w), w->options.label};
   auto pending = std::make_shared<PendingRequest>(PendingRequest{Ref<WebKitPermissionRequest>::retain(request)});
   App app = app_of(*w);
   Window window(w->self);

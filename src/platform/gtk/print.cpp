@@ -22,21 +22,55 @@
 
 namespace platform {
 namespace gtk {
+
+// One print request of a window: the system's print dialog while it is open, then the engine's
+// print operation until it has finished.
+struct PrintJob {
+  std::weak_ptr<AppRecord> app;
+  std::weak_ptr<WindowRecord> window;
+  gtk::Ref<WebKitPrintOperation> operation;
+  GtkWidget* dialog = nullptr;  // a toplevel, owned by GTK; set while it is shown
+  bool printing = false;        // "Print" was chosen: the job lasts until the operation finishes
+
+  // A PDF document shown by the engine's viewer goes to the printer as it is, in place of the
+  // print operation: its bytes (once read from the view), and what the dialog chose.
+  std::uint64_t id = 0;
+  bool pdf = false;
+  std::string pdf_title;
+  gtk::Owned<GBytes, g_bytes_unref> pdf_data;
+  bool pdf_unreadable = false;
+  gtk::Ref<GtkPrinter> printer;
+  gtk::Ref<GtkPrintSettings> settings;
+  gtk::Ref<GtkPageSetup> page_setup;
+};
+
+// The application's print requests. A window has at most one whose dialog is open.
+struct PrintJobs {
+  std::vector<std::unique_ptr<PrintJob>> jobs;
+  std::uint64_t started = 0;
+};
+
 namespace {
 
 PrintJob* job_of(gpointer data) { return static_cast<PrintJob*>(data); }
 
 // The window no longer has this job's dialog open.
-void forget_dialog(PrintJob* job) {
-  job->dialog = nullptr;
-  if (auto w = job->window.lock(); w && w->print_job == job) w->print_job = nullptr;
+void forget_dialog(PrintJob* job) { job->dialog = nullptr; }
+
+// The job whose print dialog the window has open.
+PrintJob* open_job(const WindowRecord& w) {
+  auto app = w.app.lock();
+  if (!app || !app->print_jobs) return nullptr;
+  for (const auto& j : app->print_jobs->jobs)
+    if (j->dialog && j->window.lock().get() == &w) return j.get();
+  return nullptr;
 }
 
 // Drops the job (and with it the print operation) from the application.
 void end_job(PrintJob* job) {
   forget_dialog(job);
-  if (auto app = job->app.lock())
-    std::erase_if(app->print_jobs, [job](const std::unique_ptr<PrintJob>& j) { return j.get() == job; });
+  if (auto app = job->app.lock(); app && app->print_jobs)
+    std::erase_if(app->print_jobs->jobs, [job](const std::unique_ptr<PrintJob>& j) { return j.get() == job; });
 }
 
 gboolean on_release_job(gpointer data) {
@@ -62,8 +96,8 @@ struct JobRef {
   std::uint64_t id;
   PrintJob* get() const {
     auto a = app.lock();
-    if (!a) return nullptr;
-    for (const auto& j : a->print_jobs)
+    if (!a || !a->print_jobs) return nullptr;
+    for (const auto& j : a->print_jobs->jobs)
       if (j->id == id) return j.get();
     return nullptr;
   }
@@ -183,7 +217,7 @@ void on_print_dialog_destroy(GtkWidget*, gpointer data) {
 // chosen, around the engine's print operation, as they do for the engine's own dialog.
 gboolean on_page_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
   WindowRecord* w = static_cast<WindowRecord*>(data);
-  if (!w->print_job) print_dialog_show(*w);
+  if (!open_job(*w)) print_dialog_show(*w);
   return TRUE;
 }
 
@@ -196,15 +230,16 @@ void print_dialog_show(WindowRecord& w) {
   auto app = w.app.lock();
   if (!app) return;
   // One print dialog per window: another request while it is open brings it forward.
-  if (w.print_job) {
-    gtk_window_present(GTK_WINDOW(w.print_job->dialog));
+  if (PrintJob* open = open_job(w)) {
+    gtk_window_present(GTK_WINDOW(open->dialog));
     return;
   }
+  if (!app->print_jobs) app->print_jobs = std::make_shared<PrintJobs>();
 
   auto job = std::make_unique<PrintJob>();
   job->app = app;
   job->window = w.self;
-  job->id = ++app->print_jobs_started;
+  job->id = ++app->print_jobs->started;
   job->pdf = shows_pdf(w.view);
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, w.window);
   auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
@@ -231,8 +266,7 @@ void print_dialog_show(WindowRecord& w) {
   g_signal_connect(dialog, "destroy", G_CALLBACK(on_print_dialog_destroy), job.get());
 
   job->dialog = dialog;
-  w.print_job = job.get();
-  app->print_jobs.push_back(std::move(job));
+  app->print_jobs->jobs.push_back(std::move(job));
   gtk_widget_show(dialog);
 }
 

@@ -6,6 +6,11 @@
 
 namespace platform {
 namespace gtk {
+
+struct Spelling {
+  bool loaded = false;  // the context has been given the languages
+};
+
 namespace {
 
 // Loading the dictionaries is the costly part (about 0.3 s on the UI thread and 40 MiB for
@@ -15,8 +20,8 @@ namespace {
 constexpr const char* world_name = "spelling";
 constexpr const char* handler_name = "editing";
 void load_dictionaries(AppRecord& app) {
-  if (app.spelling_loaded || !app.options.spell_languages || !app.context) return;
-  app.spelling_loaded = true;
+  if (app.spelling->loaded || !app.options.spell_languages || !app.context) return;
+  app.spelling->loaded = true;
   std::vector<const gchar*> languages;
   for (const std::string& language : *app.options.spell_languages) languages.push_back(language.c_str());
   languages.push_back(nullptr);
@@ -33,6 +38,7 @@ void on_editing(WebKitUserContentManager*, gpointer /*message*/, gpointer data) 
 
 void spelling_attach_view(AppRecord& app, WebKitUserContentManager* ucm) {
   if (!app.options.spell_languages) return;
+  if (!app.spelling) app.spelling = std::make_shared<Spelling>();
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, handler_name, world_name);
   // The application record outlives every window and so every content manager.
   g_signal_connect(ucm, "script-message-received::editing", G_CALLBACK(on_editing), &app);

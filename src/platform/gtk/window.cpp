@@ -1,9 +1,6 @@
-// Windows with a web view: building them from WindowOptions, and the trampolines that turn the
-// engine's signals into calls of the window hooks.
-#include "core/zoom.hpp"
+// Windows with a web view: building them from WindowOptions, each feature attached to the window
+// and its view in turn; the window's own actions and the Window handle's calls on the toplevel.
 #include "platform/gtk/internal.hpp"
-
-#include <cstdlib>
 
 namespace platform {
 namespace gtk {
@@ -11,166 +8,7 @@ namespace {
 
 WindowRecord* record_of(gpointer data) { return static_cast<WindowRecord*>(data); }
 
-// ---- Navigation and new windows --------------------------------------------------------------
-// WebKit asks before every navigation of the top frame and of every sub-frame (NAVIGATION_ACTION;
-// it cannot tell which frame), before a link or form with a new-window target (NEW_WINDOW_ACTION;
-// ignoring it means "create" never comes), and for window.open through "create" alone.
-
-std::string request_uri(WebKitNavigationAction* action) {
-  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  return uri ? uri : "";
-}
-
-void deny_new_window(WindowRecord* w, const std::string& uri) {
-  if (!w->options.on_new_window) return;
-  App app = app_of(*w);
-  w->options.on_new_window(app, uri);
-}
-
-// A user's click or key: the engine's user gesture, or a mouse button, which the engine reports
-// only for a real click (0 for scripts and their synthetic clicks); WebKitGTK 2.50 does not count
-// the context menu's "Open Link" as a gesture but gives the button of the click on it.
-bool by_the_user(WebKitNavigationAction* action) {
-  return webkit_navigation_action_is_user_gesture(action) || webkit_navigation_action_get_mouse_button(action) != 0;
-}
-
-// Where the hook's answer depends on the frame, the window's document filter decides: it sees
-// the frame in the page's process. The navigation goes ahead; a frame's stops there silently,
-// the top frame's comes back as a blocked load (platform/gtk/document_filter.cpp).
-gboolean decide_navigation(WindowRecord* w, WebKitPolicyDecision* decision, WebKitNavigationAction* action) {
-  App app = app_of(*w);
-  Navigation navigation{request_uri(action), Frame::top, by_the_user(action),
-                        webkit_navigation_action_is_redirect(action) != FALSE, false};
-  const Route top = w->options.on_navigation(app, navigation);
-  navigation.frame = Frame::sub;
-  const Route sub = w->options.on_navigation(app, navigation);
-  if (top != sub && w->filter_active) {
-    w->left_to_filter.push_back(navigation);
-    if (w->left_to_filter.size() > 8) w->left_to_filter.pop_front();  // frames' stopped silently
-    return FALSE;
-  }
-  return route_navigation(*w, decision, navigation.url, top);
-}
-
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
-  WindowRecord* w = record_of(data);
-  switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-      if (!w->options.on_navigation) return FALSE;
-      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      return decide_navigation(w, decision, action);
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      deny_new_window(w, request_uri(action));
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-    default:
-      return FALSE;
-  }
-}
-
-// window.open: no window is ever created.
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  deny_new_window(record_of(data), request_uri(action));
-  return nullptr;
-}
-
-}  // namespace
-
-void add_over_page(WindowRecord& w, GtkWidget* widget) {
-  gtk_widget_set_no_show_all(widget, TRUE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), widget);
-  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(w.overlay), widget, TRUE);
-}
-
-gboolean route_navigation(WindowRecord& w, WebKitPolicyDecision* decision, const std::string& uri, Route route) {
-  if (route == Route::load) return FALSE;
-  w.program_load = false;  // a refused load of the program's own leaves nothing to skip
-  if (decision) webkit_policy_decision_ignore(decision);
-  if (route == Route::hand_over) app_of(w).open_url(uri);
-  return TRUE;
-}
-
-namespace {
-
-// ---- Page loads -------------------------------------------------------------------------------
-
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  WindowRecord* w = record_of(data);
-  switch (event) {
-    case WEBKIT_LOAD_STARTED:
-      w->load_pending = true;
-      break;
-    case WEBKIT_LOAD_COMMITTED: {
-      w->load_pending = false;
-      w->page_gone = false;
-      w->program_load = false;
-      ++w->document_number;
-      const gchar* uri = webkit_web_view_get_uri(view);
-      w->document_uri = uri ? uri : "";
-      break;
-    }
-    case WEBKIT_LOAD_FINISHED:
-      w->load_pending = false;  // a load that never committed leaves the old document in place
-      w->program_load = false;
-      break;
-    case WEBKIT_LOAD_REDIRECTED:
-      break;
-  }
-  if (!w->options.on_page_load) return;
-  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
-  Window window(w->self);
-  w->options.on_page_load(window, event == WEBKIT_LOAD_FINISHED ? PageLoad::finished : PageLoad::started);
-}
-
-// Same-document navigations (history.pushState, fragments) change the address without a load.
-void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
-  WindowRecord* w = record_of(data);
-  if (w->load_pending) return;
-  const gchar* uri = webkit_web_view_get_uri(view);
-  w->document_uri = uri ? uri : "";
-}
-
-// ---- Zoom and window actions -----------------------------------------------------------------
-
-void zoom(WindowRecord* w, core::ZoomStep step) {
-  webkit_web_view_set_zoom_level(w->view, core::next_zoom(webkit_web_view_get_zoom_level(w->view), step));
-}
-
-// Smooth deltas (touchpads send dozens per gesture; XI2 and Wayland wheels send 1.0 per click)
-// add up to whole notches; the end of a gesture drops what is left.
-void zoom_smoothly(WindowRecord* w, GdkEventScroll* event) {
-  if (gdk_event_is_scroll_stop_event(reinterpret_cast<GdkEvent*>(event))) {
-    w->zoom_pending = 0.0;
-    return;
-  }
-  const core::SmoothZoom z = core::smooth_zoom(w->zoom_pending, event->delta_y);
-  w->zoom_pending = z.pending;
-  for (int i = 0; i < std::abs(z.steps); ++i) zoom(w, z.steps < 0 ? core::ZoomStep::in : core::ZoomStep::out);
-}
-
-gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
-  if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-  WindowRecord* w = record_of(data);
-  switch (event->direction) {
-    case GDK_SCROLL_UP:
-    case GDK_SCROLL_DOWN:
-      // A discrete wheel click: one step.
-      w->zoom_pending = 0.0;
-      zoom(w, event->direction == GDK_SCROLL_UP ? core::ZoomStep::in : core::ZoomStep::out);
-      return TRUE;
-    case GDK_SCROLL_SMOOTH:
-      zoom_smoothly(w, event);
-      return TRUE;
-    case GDK_SCROLL_LEFT:
-    case GDK_SCROLL_RIGHT:
-      return FALSE;  // sideways scrolling does not zoom
-  }
-  return FALSE;
-}
+// ---- Window actions ----------------------------------------------------------------------------
 
 void action_close(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(record_of(data)->window); }
 void action_fullscreen(GSimpleAction*, GVariant*, gpointer data) {
@@ -181,9 +19,6 @@ void action_fullscreen(GSimpleAction*, GVariant*, gpointer data) {
   else
     gtk_window_fullscreen(window);
 }
-void action_zoom_in(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::in); }
-void action_zoom_out(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::out); }
-void action_zoom_reset(GSimpleAction*, GVariant*, gpointer data) { zoom(record_of(data), core::ZoomStep::reset); }
 
 void on_destroy(GtkWidget*, gpointer data) {
   WindowRecord* w = record_of(data);
@@ -198,6 +33,13 @@ void on_destroy(GtkWidget*, gpointer data) {
 }
 
 }  // namespace
+
+void add_over_page(WindowRecord& w, GtkWidget* widget) {
+  gtk_widget_set_no_show_all(widget, TRUE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), widget);
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(w.overlay), widget, TRUE);
+}
+
 }  // namespace gtk
 
 Result<Window> App::build_window(WindowOptions options) {
@@ -210,6 +52,7 @@ Result<Window> App::build_window(WindowOptions options) {
   w->app = record_;
   w->options = std::move(options);
   const WindowOptions& o = w->options;
+  navigation_attach(*w);
 
   auto ucm = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const std::string& source : o.top_frame_scripts) {
@@ -246,16 +89,12 @@ Result<Window> App::build_window(WindowOptions options) {
                            [](gpointer p) { delete static_cast<std::shared_ptr<WindowRecord>*>(p); });
   };
   keep(w->view);
-  g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
+  navigation_attach_view(*w);  // its decide-policy handler first
   downloads_attach_view(*w);
   permissions_attach_view(*w);
   notifications_attach_view(*w);
   transfer_attach_view(*w);  // before the file chooser: its chooser is answered at once
   file_chooser_attach_view(*w);
-  g_signal_connect(w->view, "create", G_CALLBACK(on_create), raw);
-  g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), raw);
-  g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
-  if (o.zoom_hotkeys) g_signal_connect(w->view, "scroll-event", G_CALLBACK(on_scroll), raw);
   context_menu_attach(*w);
   print_dialog_attach(*w);
   recovery_attach(*w);
@@ -293,14 +132,8 @@ Result<Window> App::build_window(WindowOptions options) {
       {"close", action_close, nullptr, nullptr, nullptr, {}},
       {"toggle-fullscreen", action_fullscreen, nullptr, nullptr, nullptr, {}},
   };
-  static const GActionEntry zoom_actions[] = {
-      {"zoom-in", action_zoom_in, nullptr, nullptr, nullptr, {}},
-      {"zoom-out", action_zoom_out, nullptr, nullptr, nullptr, {}},
-      {"zoom-reset", action_zoom_reset, nullptr, nullptr, nullptr, {}},
-  };
   g_action_map_add_action_entries(G_ACTION_MAP(w->window), window_actions, G_N_ELEMENTS(window_actions), raw);
-  if (o.zoom_hotkeys)
-    g_action_map_add_action_entries(G_ACTION_MAP(w->window), zoom_actions, G_N_ELEMENTS(zoom_actions), raw);
+  zoom_attach(*w);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), raw);
   page_dialogs_attach(*w);
   keys_attach(*w);
