@@ -93,11 +93,18 @@ def extents(acc):
     return e.x, e.y, e.width, e.height
 
 
+def sensitive(acc):
+    return bool(_safe(lambda: acc.getState().contains(pyatspi.STATE_SENSITIVE), False))
+
+
 def click(acc):
-    """Perform the accessible's first action ("click" / "press")."""
+    """Perform the accessible's first action ("click" / "press"). GTK refuses it for a widget
+    that is not sensitive (a dialog's button while the dialog is still checking what it holds), as
+    it refuses a user's click: wait until the widget takes it, then check that it did."""
     act = acc.queryAction()
     assert act.nActions > 0, f"{name(acc)!r} has no action"
-    act.doAction(0)
+    wait_until(lambda: sensitive(acc), 10, f"{name(acc)!r} to take clicks")
+    assert act.doAction(0), f"{name(acc)!r} refused its action"
 
 
 # --------------------------------------------------------------------------- applications
