@@ -12,8 +12,6 @@
 #include <cstdio>  // renameat2
 #include <set>
 
-#include <cerrno>
-
 #include "core/downloads.hpp"
 #include "platform/gtk/internal.hpp"
 #include "scripts.hpp"
