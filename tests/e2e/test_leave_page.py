@@ -5,7 +5,7 @@ import time
 
 import pytest
 
-from harness.waiting import holds_for
+from harness.waiting import holds_for, wait_until
 from nav_pages import click_window, js, page, wait_window_titled
 
 LEAVE = "Sair desta página?"
@@ -63,9 +63,9 @@ def test_following_a_link_or_reloading_asks_first(app, service, form, action):
     question = leave_question(acc)
     assert question.labels() == [LEAVE, WARNING]
     assert question.buttons() == ["Cancelar", "Sair"]
-    assert next(w for w in app.windows(title=LEAVE)).transient_for() == form.id
+    assert wait_window_titled(app, LEAVE).transient_for() == form.id
     # Enter keeps the work: Cancelar is the default.
-    next(w for w in app.windows(title=LEAVE)).key("Return")
+    wait_window_titled(app, LEAVE).key("Return")
     question.wait_closed()
     assert_still_typed(app)
     if action == "reload":
@@ -130,11 +130,13 @@ def test_ctrl_q_asks_each_window_with_such_a_page_in_turn(app, service, home):
 
     main.key("ctrl+q")
     first = leave_question(acc)
-    first_owner = next(w for w in app.windows(title=LEAVE)).transient_for()
+    first_owner = wait_window_titled(app, LEAVE).transient_for()
     first.click("Sair")
     first.wait_closed()
     second = leave_question(acc)
-    second_owner = next(w for w in app.windows(title=LEAVE)).transient_for()
+    # The first question's window can still be on the screen for a moment after it is gone.
+    second_owner = wait_until(lambda: next((o for o in (w.transient_for() for w in app.windows(title=LEAVE))
+                                            if o != first_owner), None), 10, "the second question's window")
     assert sorted([first_owner, second_owner]) == sorted([main.id, note.id])
     # Cancelar in the second keeps the program and both windows; nothing is written.
     second.click("Cancelar")

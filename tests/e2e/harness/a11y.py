@@ -8,7 +8,7 @@ from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 from . import x11  # noqa: E402
-from .waiting import holds_for, wait_until  # noqa: E402
+from .waiting import Timeout, holds_for, wait_until  # noqa: E402
 
 DIALOG_ROLES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER)
 
@@ -156,11 +156,17 @@ class Dialog:
     def click(self, label):
         click(self.button(label))
 
-    def title(self):
+    def title(self, timeout=5):
         """The title of the newest dialog window of the program, read from X: typed message
-        dialogs are named by their type ("Information", ...) over AT-SPI."""
-        ws = [w for w in x11.windows(pid=self.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
-        return ws[-1].title if ws else None
+        dialogs are named by their type ("Information", ...) over AT-SPI. The dialog can reach
+        AT-SPI before the window manager has taken its window: None only once `timeout` passed."""
+        def newest():
+            ws = [w for w in x11.windows(pid=self.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+            return ws[-1].title if ws else None
+        try:
+            return wait_until(newest, timeout, "the dialog's window")
+        except Timeout:
+            return None
 
     def gone(self):
         app = _safe(self.acc.get_application)
