@@ -728,7 +728,8 @@ def test_quitting_while_a_download_runs_asks_and_enter_keeps_it(app, service, ho
     question = downloads_question(app)
     assert question.labels() == [ONE_RUNNING, ONE_CANCELLED]
     assert question.buttons() == ["Continuar baixando", "Sair"]
-    owner = next(x for x in app.windows() if x.id != w.id and "_NET_WM_WINDOW_TYPE_DIALOG" in x.window_type())
+    owner = wait_until(lambda: next((x for x in app.windows() if x.id != w.id and "_NET_WM_WINDOW_TYPE_DIALOG" in x.window_type()),
+                                    None), 5, "the question's window")
     assert owner.transient_for() == w.id, "the question is attached to the window"
     owner.key("Return")
     question.wait_closed()

@@ -59,9 +59,10 @@ def assert_no_question(acc, for_seconds=1.0):
 
 
 def dialog_window(app):
-    ws = [w for w in app.windows() if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
-    assert len(ws) == 1, f"expected one dialog window, got {ws}"
-    return ws[0]
+    def the_one():
+        ws = [w for w in app.windows() if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+        return ws[0] if len(ws) == 1 else None
+    return wait_until(the_one, 5, "one dialog window")
 
 
 # ---------------------------------------------------------------------------------- notifications

@@ -20,7 +20,8 @@ def events(service):
 
 
 def dialog_window(app):
-    return next(d for d in x11.windows(pid=app.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in d.window_type())
+    return wait_until(lambda: next((d for d in x11.windows(pid=app.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in d.window_type()),
+                                   None), 5, "the dialog's window")
 
 
 def test_ctrl_p_prints_the_page_with_its_print_events(app, service, home):
