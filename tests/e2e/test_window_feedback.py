@@ -193,8 +193,11 @@ def test_a_long_link_text_is_elided_and_moves_out_of_the_pointers_way(app, servi
 
 CARET_QUESTION = "Ativar a navegação com cursor?"
 CARET_BODY = '<p id="t" style="position:absolute;left:40px;top:40px;margin:0;font:30px monospace">alfa beta gama</p>'
-CARET_HEAD = ("<script>document.addEventListener('selectionchange', function () {"
-              " var s = getSelection(); report({offset: s.focusOffset, selected: s.toString()}); });</script>")
+# Each selection change is reported with its number: the reports travel as requests of their own,
+# which a busy machine can deliver out of order.
+CARET_HEAD = ("<script>var changes = 0; document.addEventListener('selectionchange', function () {"
+              " var s = getSelection(); report({change: ++changes, offset: s.focusOffset, selected: s.toString()});"
+              " });</script>")
 
 
 def caret_question(acc):
@@ -208,7 +211,7 @@ def dialog_window(app):
 
 def last_selection(service):
     rs = service.reports_matching(pred=lambda r: "offset" in r)
-    return rs[-1] if rs else None
+    return max(rs, key=lambda r: r["change"]) if rs else None
 
 
 def test_f7_asks_then_the_arrow_keys_move_a_caret_and_f7_turns_it_off(app, service):
