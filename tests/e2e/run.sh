@@ -21,7 +21,7 @@
 #   ORVEL_BIN        program under test (default: <repo>/build/release/orvel-lumatra)
 #   E2E_KEEP=1       keep the sandbox temp dir (per-test homes, logs) after the run
 #   E2E_TIMEOUT      overall limit for the run in seconds (default 3600)
-#   E2E_TIME_SCALE   multiply every harness timeout (default 1; raise on slow machines)
+#   E2E_TIME_SCALE   multiply every harness timeout (default 1, or 2 with fewer than 4 cores; raise on slow machines)
 #   E2E_DISPLAY      x11 (default) or wayland
 #   E2E_EXEC=1       run the arguments as a command inside the sandbox instead of pytest, from
 #                    the caller's folder (the benchmark does this); the sandbox folder is $SANDBOX

@@ -105,11 +105,12 @@ def values_seen(service, since=0.0):
 
 
 def store_in_order(keyring, entries_to_store):
-    """Stores entries one second apart: the store dates them to the second."""
+    """Stores entries one second apart: the store dates them to the second, at some moment before
+    the call returns (a busy machine can make that a second later than the call began)."""
     for origin, user, secret in entries_to_store:
-        before = int(time.time())
         keyring.store(SCHEMA, origin, user, secret)
-        wait_until(lambda: int(time.time()) > before, 3, "the next second")
+        stored = int(time.time())
+        wait_until(lambda: int(time.time()) > stored, 3, "the next second")
 
 
 def test_saved_then_filled_at_the_next_start_after_a_touch(app, service, keyring, home):

@@ -2,7 +2,15 @@
 import os
 import time
 
-TIME_SCALE = float(os.environ.get("E2E_TIME_SCALE", "1") or 1)
+
+def _machine_scale():
+    """1, or 2 where the run has fewer than four cores: there the program, its engine's processes
+    and the harness share two (on two loaded cores a window answered in 1.6 s what it answers in
+    0.5 s on fifteen)."""
+    return 1.0 if len(os.sched_getaffinity(0)) >= 4 else 2.0
+
+
+TIME_SCALE = float(os.environ.get("E2E_TIME_SCALE") or _machine_scale())
 
 
 def scaled(seconds):
