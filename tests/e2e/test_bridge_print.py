@@ -183,9 +183,8 @@ def test_two_calls_open_numbered_print_windows_with_their_titles_and_dialogs(app
         g = w.geometry()
         assert (g["width"], g["height"]) == (860, 1000), g
         assert abs(w.frame_geometry()["x"] + w.frame_geometry()["width"] / 2 - sw / 2) <= 2
-    def owners():
-        return sorted(d.transient_for() for d in x11.windows(pid=app.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in d.window_type())
-    wait_until(lambda: owners() == sorted([first.id, second.id]), 5, "each dialog's window to belong to its window")
+    wait_until(lambda: sorted(d.transient_for() for d in x11.dialog_windows(pid=app.pid)) == sorted([first.id, second.id]),
+               5, "each dialog's window to belong to its window")
     # Cancelling one dialog leaves the other and both windows in place.
     dialogs[0].click("Cancel")
     wait_until(lambda: len(print_dialogs(acc)) == 1, 5, "one print dialog left")

@@ -14,6 +14,7 @@ import pyatspi
 import pytest
 
 from harness import service as svc
+from harness import x11
 from harness.waiting import holds_for, scaled, wait_until
 from download_page import DownloadPage, attachment
 from test_find_bar import find_entry
@@ -63,7 +64,7 @@ def wait_opened(home, path, timeout=5):
 
 
 def notice_windows(app):
-    return [w for w in app.windows() if w.title == NOTICE_TITLE and "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+    return x11.dialog_windows(pid=app.pid, title=NOTICE_TITLE)
 
 
 def wait_notice(app):
@@ -728,8 +729,7 @@ def test_quitting_while_a_download_runs_asks_and_enter_keeps_it(app, service, ho
     question = downloads_question(app)
     assert question.labels() == [ONE_RUNNING, ONE_CANCELLED]
     assert question.buttons() == ["Continuar baixando", "Sair"]
-    owner = wait_until(lambda: next((x for x in app.windows() if x.id != w.id and "_NET_WM_WINDOW_TYPE_DIALOG" in x.window_type()),
-                                    None), 5, "the question's window")
+    owner = x11.wait_dialog_window(pid=app.pid)
     assert owner.transient_for() == w.id, "the question is attached to the window"
     owner.key("Return")
     question.wait_closed()

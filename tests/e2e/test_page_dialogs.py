@@ -6,7 +6,7 @@ import time
 import pyatspi
 import pytest
 
-from harness import a11y
+from harness import a11y, x11
 from harness import service as svc
 from harness.service import SERVICE_HOST
 from harness.waiting import scaled, wait_until
@@ -20,9 +20,7 @@ def page_dialog(acc, title=SERVICE_HOST, timeout=10):
 
 
 def dialog_window(app, dialog_title):
-    return wait_until(lambda: next((w for w in app.windows(title=dialog_title)
-                                    if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()), None), 5,
-                      f"the dialog window {dialog_title!r}")
+    return x11.wait_dialog_window(pid=app.pid, title=dialog_title)
 
 
 def check_box(dialog):

@@ -8,6 +8,7 @@ import time
 
 from harness import a11y
 from harness import service as svc
+from harness import x11
 from harness.home import APP_ID
 from harness.service import BARE_HOST, FOREIGN_HOST, SERVICE_HOST
 from harness.waiting import holds_for, scaled, wait_until
@@ -59,10 +60,8 @@ def assert_no_question(acc, for_seconds=1.0):
 
 
 def dialog_window(app):
-    def the_one():
-        ws = [w for w in app.windows() if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
-        return ws[0] if len(ws) == 1 else None
-    return wait_until(the_one, 5, "one dialog window")
+    return wait_until(lambda: (lambda ws: ws[0] if len(ws) == 1 else None)(x11.dialog_windows(pid=app.pid)), 5,
+                      "one dialog window")
 
 
 # ---------------------------------------------------------------------------------- notifications

@@ -142,7 +142,7 @@ def test_the_page_process_learns_the_power_saver_from_the_portal(app, service, p
     app.start()
     service.wait_request("/api/saude")
     wait_until(lambda: any(c["property"] == "power-saver-enabled" for c in portal.calls("Get")), 10,
-               f"the page process to read the power saver from the portal (calls: {portal.calls()})")
+               "the page process to read the power saver from the portal")
 
 
 def write_gsettings(home, text):

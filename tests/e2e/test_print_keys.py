@@ -20,8 +20,7 @@ def events(service):
 
 
 def dialog_window(app):
-    return wait_until(lambda: next((d for d in x11.windows(pid=app.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in d.window_type()),
-                                   None), 5, "the dialog's window")
+    return x11.wait_dialog_window(pid=app.pid)
 
 
 def test_ctrl_p_prints_the_page_with_its_print_events(app, service, home):

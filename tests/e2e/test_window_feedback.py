@@ -205,8 +205,7 @@ def caret_question(acc):
 
 
 def dialog_window(app):
-    return wait_until(lambda: ([w for w in x11.windows(pid=app.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
-                               or [None])[-1], 5, "the dialog's window")
+    return x11.wait_dialog_window(pid=app.pid)
 
 
 def last_selection(service):

@@ -160,11 +160,8 @@ class Dialog:
         """The title of the newest dialog window of the program, read from X: typed message
         dialogs are named by their type ("Information", ...) over AT-SPI. The dialog can reach
         AT-SPI before the window manager has taken its window: None only once `timeout` passed."""
-        def newest():
-            ws = [w for w in x11.windows(pid=self.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
-            return ws[-1].title if ws else None
         try:
-            return wait_until(newest, timeout, "the dialog's window")
+            return x11.wait_dialog_window(pid=self.pid, timeout=timeout).title
         except Timeout:
             return None
 

@@ -213,6 +213,18 @@ def wait_window(pid=None, title=None, timeout=10):
                       f"a window pid={pid} title={title!r}")
 
 
+def dialog_windows(pid=None, title=None):
+    """The managed windows of the dialog type, oldest first (see windows())."""
+    return [w for w in windows(pid, title) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_type()]
+
+
+def wait_dialog_window(pid=None, title=None, timeout=5):
+    """The newest dialog window, once the window manager has it: a dialog can reach AT-SPI before
+    its window is managed."""
+    return wait_until(lambda: (dialog_windows(pid, title) or [None])[-1], timeout,
+                      f"a dialog window pid={pid} title={title!r}")
+
+
 def assert_no_window(pid=None, title=None, for_seconds=1.0):
     holds_for(lambda: windows(pid, title), for_seconds, "unexpected window")
 
