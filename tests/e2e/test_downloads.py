@@ -191,10 +191,15 @@ def test_a_name_with_path_parts_lands_inside_downloads_only(app, service, home, 
     service.route("/f/x", attachment(PDF, sent))
     start(app, page)
     page.run({"href": "/f/x"})
-    # While it arrives it is written under hidden names: wait for the one file with the bytes.
-    wait_until(lambda: len(home.downloaded()) == 1 and read(os.path.join(home.downloads, home.downloaded()[0])) == PDF,
-               10, "one file in Baixados")
-    name = home.downloaded()[0]
+    # While it arrives it is written under hidden names, which go as it is renamed: wait for the
+    # one file with the bytes.
+    def one_whole_file():
+        names = home.downloaded()
+        try:
+            return names[0] if len(names) == 1 and read(os.path.join(home.downloads, names[0])) == PDF else None
+        except FileNotFoundError:
+            return None
+    name = wait_until(one_whole_file, 10, "one file in Baixados")
     assert "/" not in name and name not in (".", "..")
     assert read(os.path.join(home.downloads, name)) == PDF
     assert not any(os.path.exists(p) for p in outside)
